@@ -1,0 +1,43 @@
+#pragma once
+// The data folder and its files: tasks.json, ideas.json, panel_position.json.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "idea.h"
+#include "result.h"
+#include "task.h"
+
+namespace pindle {
+
+struct PanelPosition {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const PanelPosition&) const = default;
+};
+
+// $XDG_DATA_HOME/pindle, else ~/.local/share/pindle, else ./pindle. Computed on every call.
+std::filesystem::path app_data_dir();
+
+// "<strerror(err)> (os error <err>)"
+std::string io_error_text(int err);
+
+// Writes `bytes` to a temporary file beside `path`, fsyncs it and renames it over `path`, so a reader
+// sees the whole old or the whole new file. Does not create the folder.
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Whole-file read; nullopt when the file is absent, unreadable or not valid UTF-8.
+std::optional<std::string> read_text_file(const std::filesystem::path& path);
+
+std::vector<Task> load_tasks();  // never fails: empty on any fault
+std::vector<Idea> load_ideas();
+Status save_tasks(const std::vector<Task>& tasks);
+Status save_ideas(const std::vector<Idea>& ideas);
+
+std::optional<PanelPosition> load_panel_position();  // kept only within 0..=9999 on both axes
+Status save_panel_position(std::int32_t x, std::int32_t y);
+
+}  // namespace pindle

@@ -1,0 +1,38 @@
+#pragma once
+// Guarded<T>::Lock, kept apart so app_state.h reads as the list of members.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace pindle {
+
+template <class T>
+class Guarded<T>::Lock {
+ public:
+  explicit Lock(Guarded& owner) : owner_(&owner), guard_(owner.mutex_), exceptions_(std::uncaught_exceptions()) {
+    if (owner_->poisoned_) {
+      std::fputs("fatal: a lock of the application state was poisoned by an earlier failure\n", stderr);
+      std::abort();
+    }
+  }
+  ~Lock() {
+    if (std::uncaught_exceptions() > exceptions_) owner_->poisoned_ = true;
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+  T& operator*() { return owner_->value_; }
+  T* operator->() { return &owner_->value_; }
+
+ private:
+  Guarded* owner_;
+  std::unique_lock<std::mutex> guard_;
+  int exceptions_;
+};
+
+template <class T>
+typename Guarded<T>::Lock Guarded<T>::lock() {
+  return Lock(*this);
+}
+
+}  // namespace pindle
