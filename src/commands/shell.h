@@ -1,0 +1,46 @@
+#pragma once
+// What the commands need of the desktop shell: the fourteen window commands and the exit.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "records/app_state.h"
+#include "records/result.h"
+
+namespace pindle {
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+struct LogicalPoint {
+  double x = 0;
+  double y = 0;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  virtual Status move_window(const std::string& label, double x, double y) = 0;
+  virtual Result<LogicalSize> get_screen_size() = 0;
+  virtual Status show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y,
+                            const std::string& tab, std::int32_t weeks) = 0;
+  virtual Status hide_panel(AppState& state) = 0;
+  virtual Status panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks,
+                               std::int32_t floatball_x, std::int32_t floatball_y) = 0;
+  virtual Status save_panel_position_cmd(AppState& state) = 0;
+  virtual Result<LogicalPoint> get_floatball_position() = 0;
+  virtual Result<bool> is_contextmenu_visible() = 0;
+  virtual Status hide_contextmenu() = 0;
+  virtual Status show_contextmenu(double x, double y) = 0;
+  virtual Status show_notification(double x, double y, const std::string& title, const std::string& body) = 0;
+  virtual Status hide_notification() = 0;
+  virtual Result<bool> is_notification_visible() = 0;
+  virtual Status snooze_notification(std::int32_t minutes) = 0;
+
+  // Asks the event loop to end with `code`; returns once the request is made.
+  virtual void request_exit(int code) = 0;
+};
+
+}  // namespace pindle
