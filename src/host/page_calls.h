@@ -1,0 +1,73 @@
+#pragma once
+// One page call through the bridge: checked against the access table, then answered by the
+// program's own commands or by a host service. Every call is answered exactly once.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "host/access_table.h"
+#include "records/json.h"
+#include "records/result.h"
+
+namespace pindle {
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+struct SaveDialogOptions {
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string default_path;  // a proposed file name, or a path whose folder the dialog opens
+};
+
+// The services behind the host commands the pages use. They run on the main thread.
+class HostServices {
+ public:
+  virtual ~HostServices() = default;
+  // `done` gets the chosen path, or none when the user cancels; called once, later.
+  virtual void show_save_dialog(const std::string& window_label, const SaveDialogOptions& options,
+                                std::function<void(std::optional<std::string>)> done) = 0;
+  // Shows a message dialog and returns at once.
+  virtual void show_message(const std::string& window_label, const std::string& title,
+                            const std::string& message, const std::string& kind) = 0;
+  // Opens the address with the desktop's default application.
+  virtual Status open_with_default_app(const std::string& address) = 0;
+  virtual bool can_notify() = 0;
+  virtual Status notify(const std::string& title, const std::string& body) = 0;
+  virtual Status start_dragging(const std::string& window_label) = 0;
+  virtual Status toggle_maximize(const std::string& window_label) = 0;
+};
+
+struct PageCall {
+  std::string command;
+  std::variant<JsonValue, std::vector<std::uint8_t>> payload = JsonValue::object();
+  Caller caller;
+};
+
+using OwnCommands = std::function<std::optional<CommandAnswer>(const CommandRequest&)>;
+using Reply = std::function<void(CommandAnswer)>;
+
+CommandAnswer resolved_with(const JsonValue& value);
+CommandAnswer rejected_with(const std::string& error);
+
+class PageCallRouter {
+ public:
+  PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands);
+
+  void route(PageCall call, Reply reply);
+
+ private:
+  void run_host_command(const PageCall& call, Reply reply);
+
+  const HostAccessTable& access_;
+  HostServices& services_;
+  OwnCommands own_commands_;
+};
+
+}  // namespace pindle

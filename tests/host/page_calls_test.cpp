@@ -1,0 +1,183 @@
+#include "host/page_calls.h"
+
+#include <gtest/gtest.h>
+
+namespace pindle {
+
+bool operator==(const CommandAnswer& a, const CommandAnswer& b) { return a.resolved == b.resolved && a.json == b.json; }
+void PrintTo(const CommandAnswer& answer, std::ostream* out) {
+  *out << (answer.resolved ? "resolved " : "rejected ") << answer.json;
+}
+
+namespace {
+
+class RecordingServices : public HostServices {
+ public:
+  void show_save_dialog(const std::string& window_label, const SaveDialogOptions& options,
+                        std::function<void(std::optional<std::string>)> done) override {
+    dialog_window = window_label;
+    dialog = options;
+    finish_dialog = std::move(done);
+  }
+  void show_message(const std::string& window_label, const std::string& title, const std::string& message,
+                    const std::string&) override {
+    messages.push_back(window_label + "|" + title + "|" + message);
+  }
+  Status open_with_default_app(const std::string& address) override {
+    opened.push_back(address);
+    return open_result;
+  }
+  bool can_notify() override { return notifications; }
+  Status notify(const std::string& title, const std::string& body) override {
+    notified.push_back(title + "|" + body);
+    return {};
+  }
+  Status start_dragging(const std::string& window_label) override {
+    dragged.push_back(window_label);
+    return {};
+  }
+  Status toggle_maximize(const std::string& window_label) override {
+    maximized.push_back(window_label);
+    return Error{"not maximizable"};
+  }
+
+  std::string dialog_window;
+  std::optional<SaveDialogOptions> dialog;
+  std::function<void(std::optional<std::string>)> finish_dialog;
+  std::vector<std::string> messages, opened, notified, dragged, maximized;
+  Status open_result;
+  bool notifications = true;
+};
+
+class PageCallTest : public ::testing::Test {
+ protected:
+  // Routes one call from an app page of `label`; the answer, once it comes.
+  std::optional<CommandAnswer> call(const std::string& command, JsonValue args = JsonValue::object(),
+                                    std::string label = "panel", bool app_page = true) {
+    std::optional<CommandAnswer> answer;
+    int answers = 0;
+    router.route({command, std::move(args), {label, label, app_page, app_page ? "pindle://localhost/" : "https://x.example/"}},
+                 [&](CommandAnswer given) {
+                   answer = std::move(given);
+                   ++answers;
+                 });
+    EXPECT_LE(answers, 1);
+    return answer;
+  }
+  static CommandAnswer rejected(const std::string& text) { return rejected_with(text); }
+
+  HostAccessTable table{app_capability()};
+  RecordingServices services;
+  std::vector<CommandRequest> own_requests;
+  PageCallRouter router{table, services, [this](const CommandRequest& request) -> std::optional<CommandAnswer> {
+                          own_requests.push_back(request);
+                          if (request.name == "get_app_version") return resolved_with("3.1.7");
+                          return std::nullopt;
+                        }};
+};
+
+TEST_F(PageCallTest, OwnCommandsGoToTheDispatcherWithTheNativeLabel) {
+  EXPECT_EQ(call("get_app_version", JsonValue::object(), "settings"), resolved_with("3.1.7"));
+  ASSERT_EQ(own_requests.size(), 1u);
+  EXPECT_EQ(own_requests[0].window_label, "settings");
+  EXPECT_EQ(call("no_such_command"), rejected("Command no_such_command not found"));
+}
+
+TEST_F(PageCallTest, RemotePagesAndUngrantedCommandsAreRefusedBeforeAnyService) {
+  EXPECT_EQ(call("get_app_version", JsonValue::object(), "panel", false),
+            rejected("Command get_app_version not allowed by ACL"));
+  EXPECT_EQ(call("plugin:dialog|confirm", {{"message", "sure?"}}), rejected("Command plugin:dialog|confirm not allowed by ACL"));
+  EXPECT_EQ(call("plugin:shell|open", {{"path", "https://example.com"}}, "settings"),
+            rejected("Command plugin:shell|open not allowed by ACL"));
+  EXPECT_TRUE(own_requests.empty());
+  EXPECT_TRUE(services.messages.empty());
+  EXPECT_TRUE(services.opened.empty());
+}
+
+TEST_F(PageCallTest, GrantedButUnusedHostCommandsSayNotSupported) {
+  auto answer = call("plugin:window|title");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, rejected("Host command plugin:window|title is not supported"));
+}
+
+TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
+  JsonValue args = {{"options",
+                     {{"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}, {"defaultPath", "tasks_2025-01-02.md"}}}};
+  std::vector<CommandAnswer> answers;
+  router.route({"plugin:dialog|save", args, {"notification", "", true, "pindle://localhost/"}},
+               [&](CommandAnswer answer) { answers.push_back(answer); });
+  EXPECT_TRUE(answers.empty());
+  ASSERT_TRUE(services.dialog);
+  EXPECT_EQ(services.dialog_window, "notification");
+  EXPECT_EQ(services.dialog->default_path, "tasks_2025-01-02.md");
+  ASSERT_EQ(services.dialog->filters.size(), 1u);
+  EXPECT_EQ(services.dialog->filters[0].name, "Markdown");
+  EXPECT_EQ(services.dialog->filters[0].extensions, std::vector<std::string>{"md"});
+  services.finish_dialog("/home/u/tasks.md");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], resolved_with("/home/u/tasks.md"));
+
+  call("plugin:dialog|save");  // no options at all: an empty dialog, cancelled
+  services.finish_dialog(std::nullopt);
+  EXPECT_TRUE(services.dialog->filters.empty());
+}
+
+TEST_F(PageCallTest, MessageShowsAndAnswersAtOnce) {
+  EXPECT_EQ(call("plugin:dialog|message", {{"message", "步骤更新失败"}}, "panel"), resolved_with(nullptr));
+  EXPECT_EQ(services.messages, std::vector<std::string>{"panel||步骤更新失败"});
+  EXPECT_FALSE(call("plugin:dialog|message", {{"message", 3}})->resolved);
+}
+
+TEST_F(PageCallTest, ShellOpenAndOpenerApplyTheirRules) {
+  EXPECT_EQ(call("plugin:shell|open", {{"path", "mailto:me@example.com"}}), resolved_with(nullptr));
+  EXPECT_EQ(call("plugin:opener|open_url", {{"url", "https://example.com/x"}}), resolved_with(nullptr));
+  EXPECT_EQ(services.opened, (std::vector<std::string>{"mailto:me@example.com", "https://example.com/x"}));
+
+  for (auto [command, key, address] : {std::tuple{"plugin:shell|open", "path", "file:///etc/passwd"},
+                                       std::tuple{"plugin:shell|open", "path", "https://"},
+                                       std::tuple{"plugin:opener|open_url", "url", "file:///etc/passwd"},
+                                       std::tuple{"plugin:opener|open_url", "url", "ftp://example.com"}}) {
+    auto answer = call(command, {{key, address}});
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->resolved) << command << " " << address;
+  }
+  EXPECT_FALSE(call("plugin:shell|open", {{"path", "https://example.com"}, {"with", "xterm"}})->resolved);
+  EXPECT_FALSE(call("plugin:shell|open", JsonValue::object())->resolved);
+  EXPECT_EQ(services.opened.size(), 2u);
+
+  services.open_result = Error{"no default application"};
+  EXPECT_EQ(call("plugin:shell|open", {{"path", "https://example.com"}}), rejected("no default application"));
+}
+
+TEST_F(PageCallTest, NotificationsFollowTheService) {
+  EXPECT_EQ(call("plugin:notification|is_permission_granted"), resolved_with(true));
+  EXPECT_EQ(call("plugin:notification|request_permission"), resolved_with("granted"));
+  EXPECT_EQ(call("plugin:notification|notify", {{"options", {{"title", "提醒"}, {"body", "开会"}}}}),
+            resolved_with(nullptr));
+  EXPECT_EQ(services.notified, std::vector<std::string>{"提醒|开会"});
+  services.notifications = false;
+  EXPECT_EQ(call("plugin:notification|is_permission_granted"), resolved_with(false));
+  EXPECT_EQ(call("plugin:notification|request_permission"), resolved_with("denied"));
+}
+
+TEST_F(PageCallTest, DragAndMaximizeActOnTheCallingWindow) {
+  EXPECT_EQ(call("plugin:window|start_dragging", {{"label", "floatball"}}, "panel"), resolved_with(nullptr));
+  EXPECT_EQ(call("plugin:window|internal_toggle_maximize", JsonValue::object(), "panel"), rejected("not maximizable"));
+  EXPECT_EQ(services.dragged, std::vector<std::string>{"panel"});
+  EXPECT_EQ(services.maximized, std::vector<std::string>{"panel"});
+}
+
+TEST_F(PageCallTest, RawBodiesReachOwnCommandsButNotHostCommands) {
+  std::optional<CommandAnswer> answer;
+  router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", "", true, ""}},
+               [&](CommandAnswer given) { answer = given; });
+  ASSERT_EQ(own_requests.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(own_requests[0].payload));
+  router.route({"plugin:dialog|message", std::vector<std::uint8_t>{1}, {"panel", "", true, ""}},
+               [&](CommandAnswer given) { answer = given; });
+  EXPECT_FALSE(answer->resolved);
+  EXPECT_TRUE(services.messages.empty());
+}
+
+}  // namespace
+}  // namespace pindle
