@@ -7,12 +7,12 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "commands/shell.h"
+#include "config/window_icon.h"
 #include "records/result.h"
 
 namespace pindle {
@@ -29,13 +29,6 @@ struct MonitorInfo {
   std::uint32_t height = 0;
   double scale_factor = 1.0;
   bool operator==(const MonitorInfo&) const = default;
-};
-
-// Straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom; the pixels are not copied.
-struct WindowIcon {
-  int width = 0;
-  int height = 0;
-  std::span<const std::uint8_t> rgba;
 };
 
 struct WindowSpec {

@@ -1,0 +1,49 @@
+# The embedded pages. When web/ holds the page sources, Vite builds them into dist/ and every file of
+# dist/ goes into the generated table; without web/ the small fixture pages of the tests stand in, so
+# the program still has four pages to show.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+
+add_library(pindle_assets STATIC ${CMAKE_CURRENT_LIST_DIR}/embedded_assets.cpp)
+target_include_directories(pindle_assets PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(pindle_assets PUBLIC PkgConfig::BROTLIDEC)
+
+set(PINDLE_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
+set(pages_table ${PROJECT_BINARY_DIR}/generated/embedded_pages.cpp)
+
+if(EXISTS ${PINDLE_WEB_DIR}/package.json)
+  find_program(NPM_PROGRAM npm REQUIRED)
+  # Every web source but the installed packages and build output; new files show up through the glob.
+  file(GLOB web_entries CONFIGURE_DEPENDS LIST_DIRECTORIES true ${PINDLE_WEB_DIR}/*)
+  set(web_sources)
+  foreach(entry IN LISTS web_entries)
+    get_filename_component(name ${entry} NAME)
+    if(name MATCHES "^(node_modules|dist|coverage|\\..*)$" OR name MATCHES "\\.tsbuildinfo$")
+      continue()
+    endif()
+    if(IS_DIRECTORY ${entry})
+      file(GLOB_RECURSE files CONFIGURE_DEPENDS ${entry}/*)
+      list(APPEND web_sources ${files})
+    else()
+      list(APPEND web_sources ${entry})
+    endif()
+  endforeach()
+
+  set(web_stamp ${PROJECT_BINARY_DIR}/generated/web-build.stamp)
+  add_custom_command(
+    OUTPUT ${web_stamp}
+    COMMAND ${NPM_PROGRAM} run build
+    COMMAND ${CMAKE_COMMAND} -E touch ${web_stamp}
+    WORKING_DIRECTORY ${PINDLE_WEB_DIR}
+    DEPENDS ${web_sources}
+    COMMENT "Building the pages (npm run build in web/)"
+    VERBATIM)
+  pindle_embed_pages(${pages_table} ${PROJECT_SOURCE_DIR}/dist DEPENDS ${web_stamp})
+else()
+  message(STATUS "web/package.json not found: embedding the fixture pages of tests/host/pages")
+  pindle_embed_pages(${pages_table} ${PROJECT_SOURCE_DIR}/tests/host/pages)
+endif()
+
+# The pages of this build: link this where pindle::embedded_pages() is called.
+add_library(pindle_pages STATIC ${pages_table})
+target_link_libraries(pindle_pages PUBLIC pindle_assets)

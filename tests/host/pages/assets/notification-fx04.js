@@ -1,0 +1,2 @@
+import { markReady } from "./shared/ready.js";
+markReady("notification-fx04");

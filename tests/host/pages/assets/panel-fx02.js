@@ -1,0 +1,2 @@
+import { markReady } from "./shared/ready.js";
+markReady("panel-fx02");
