@@ -6,7 +6,7 @@
 
 namespace pindle {
 
-class NoWindowsShell final : public Shell {
+class NoWindowsShell : public Shell {
  public:
   Status move_window(const std::string& label, double x, double y) override;
   Result<LogicalSize> get_screen_size() override;
