@@ -141,15 +141,23 @@ Result<std::shared_ptr<Window>> FakeToolkit::create_window(const WindowSpec& spe
   return std::shared_ptr<Window>(add_window(spec));
 }
 
-void FakeToolkit::dispatch_to_main(std::function<void()> task) { dispatched.push_back(std::move(task)); }
+void FakeToolkit::dispatch_to_main(std::function<void()> task) {
+  std::lock_guard guard(dispatch_mutex);
+  dispatched.push_back(std::move(task));
+}
 
 void FakeToolkit::request_exit(int code) { exit_code = code; }
 
 std::size_t FakeToolkit::run_dispatched() {
   std::size_t ran = 0;
-  while (!dispatched.empty()) {
-    auto task = std::move(dispatched.front());
-    dispatched.pop_front();
+  while (true) {
+    std::function<void()> task;
+    {
+      std::lock_guard guard(dispatch_mutex);
+      if (dispatched.empty()) break;
+      task = std::move(dispatched.front());
+      dispatched.pop_front();
+    }
     task();
     ++ran;
   }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ class FakeToolkit : public Toolkit {
   bool main_thread = true;
   std::optional<int> exit_code;
   std::deque<std::function<void()>> dispatched;
+  // Guards `dispatched`: dispatch_to_main is the one call other threads make.
+  std::mutex dispatch_mutex;
 
  private:
   std::vector<std::shared_ptr<FakeWindow>> windows_;

@@ -1,0 +1,75 @@
+#pragma once
+// The desktop shell on a window toolkit: the window commands, the panel's placement and the
+// handlers of the tray, the global shortcut and the panel window.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "commands/shell.h"
+#include "records/app_state.h"
+#include "shell/background_tasks.h"
+#include "shell/global_shortcut.h"
+#include "shell/panel_placement.h"
+#include "shell/toolkit.h"
+
+namespace pindle {
+
+inline constexpr char kFloatballLabel[] = "floatball";
+inline constexpr char kPanelLabel[] = "panel";
+inline constexpr char kContextMenuLabel[] = "contextmenu";
+inline constexpr char kNotificationLabel[] = "notification";
+
+class DesktopShell final : public Shell {
+ public:
+  // `state` is the one the handlers use; the commands get theirs from the dispatcher (the same).
+  DesktopShell(Toolkit& toolkit, AppState& state, BackgroundTasks& tasks);
+
+  Status move_window(const std::string& label, double x, double y) override;
+  Result<LogicalSize> get_screen_size() override;
+  Status show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
+                    std::int32_t weeks) override;
+  Status hide_panel(AppState& state) override;
+  Status panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks, std::int32_t floatball_x,
+                       std::int32_t floatball_y) override;
+  Status save_panel_position_cmd(AppState& state) override;
+  Result<LogicalPoint> get_floatball_position() override;
+  Result<bool> is_contextmenu_visible() override;
+  Status hide_contextmenu() override;
+  Status show_contextmenu(double x, double y) override;
+  Status show_notification(double x, double y, const std::string& title, const std::string& body) override;
+  Status hide_notification() override;
+  Result<bool> is_notification_visible() override;
+  Status snooze_notification(std::int32_t minutes) override;
+  void request_exit(int code) override;
+
+  // The tray's twin of show_panel: silent but for the placement lines, and it measures the screen
+  // with the floating ball's scale factor.
+  Status show_panel_from_tray(std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
+                              std::int32_t weeks);
+
+  // Handlers; every failure in them is dropped.
+  void handle_menu_event(const std::string& item_id);
+  // Safe on any thread: the work is done on the main thread.
+  void handle_global_shortcut(ShortcutState state);
+  // Saves each move of the panel and turns its close request into hiding it.
+  void watch_panel_window(Window& panel);
+
+ private:
+  enum class Caller { show_panel, panel_refresh, tray };
+
+  // The floating ball's logical position by the integer rule; none without the ball or its position.
+  std::optional<PanelPosition> ball_position();
+  // The floating ball's screen; none without the ball or its monitor.
+  std::optional<ScreenArea> ball_screen(Caller caller);
+  PanelPosition place_panel(AppState& state, Caller caller, std::int32_t floatball_x, std::int32_t floatball_y,
+                            LogicalSize size);
+  // Stores the panel's current logical position and writes it; success when it cannot be read.
+  Status save_current_panel_position(AppState& state, Window& panel);
+  std::string tab_in_use(const std::string& tab, bool log_mismatch);
+
+  Toolkit& toolkit_;
+  AppState& state_;
+  BackgroundTasks& tasks_;
+};
+
+}  // namespace pindle

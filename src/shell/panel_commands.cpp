@@ -1,0 +1,150 @@
+// The panel: its size, its place beside the floating ball or at the saved position, showing, hiding.
+#include <fmt/format.h>
+
+#include "commands/console.h"
+#include "records/settings.h"
+#include "shell/desktop_shell.h"
+#include "shell/number_text.h"
+
+namespace pindle {
+
+DesktopShell::DesktopShell(Toolkit& toolkit, AppState& state, BackgroundTasks& tasks)
+    : toolkit_(toolkit), state_(state), tasks_(tasks) {}
+
+std::string DesktopShell::tab_in_use(const std::string& tab, bool log_mismatch) {
+  std::string stored = load_app_settings().active_tab;
+  if (stored == tab) return tab;
+  if (log_mismatch) print_line(fmt::format("[Floatball] Tab mismatch: param={}, stored={}. Using stored.", tab, stored));
+  return stored;
+}
+
+std::optional<PanelPosition> DesktopShell::ball_position() {
+  auto ball = toolkit_.find_window(kFloatballLabel);
+  if (!ball) return std::nullopt;
+  auto outer = ball->outer_position();
+  if (!outer) return std::nullopt;
+  auto scale = ball->scale_factor();
+  const double factor = scale ? scale.value() : 1.0;
+  return PanelPosition{saturating_int32(outer.value().x / factor), saturating_int32(outer.value().y / factor)};
+}
+
+std::optional<ScreenArea> DesktopShell::ball_screen(Caller caller) {
+  auto ball = toolkit_.find_window(kFloatballLabel);
+  if (!ball) return std::nullopt;
+  auto monitor = ball->current_monitor();
+  if (!monitor || !monitor.value()) return std::nullopt;
+  double scale = monitor.value()->scale_factor;
+  if (caller == Caller::tray) {
+    auto ball_scale = ball->scale_factor();
+    scale = ball_scale ? ball_scale.value() : 1.0;
+  }
+  return ScreenArea{saturating_int32(monitor.value()->width / scale), saturating_int32(monitor.value()->height / scale)};
+}
+
+PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int32_t floatball_x,
+                                        std::int32_t floatball_y, LogicalSize size) {
+  // Copy and let go: no window query while the lock is held (the moved handler waits for it).
+  std::optional<PanelPosition> saved = *state.panel_position.lock();
+  auto screen = ball_screen(caller);
+
+  if (saved && (!screen || lies_on_screen(*saved, *screen))) {
+    if (caller != Caller::tray) {
+      print_line(fmt::format("[Floatball] Using saved panel position: ({}, {})", saved->x, saved->y));
+    }
+    return *saved;
+  }
+  if (saved) {
+    // Saved on a monitor that is gone, or moved off screen: the user could never reach it there.
+    if (caller != Caller::tray) {
+      print_line(fmt::format("[Floatball] Saved panel position ({}, {}) is off screen, calculating based on "
+                             "floatball ({}, {})",
+                             saved->x, saved->y, floatball_x, floatball_y));
+    }
+  } else if (caller == Caller::show_panel) {
+    print_line(fmt::format("[Floatball] No saved position, calculating based on floatball ({}, {})", floatball_x,
+                           floatball_y));
+  }
+  if (!screen) return {floatball_x, floatball_y};
+  return calculate_panel_position(floatball_x, floatball_y, *screen, saturating_int32(size.width),
+                                  saturating_int32(size.height));
+}
+
+Status DesktopShell::show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y,
+                                const std::string& tab, std::int32_t weeks) {
+  const std::string tab_used = tab_in_use(tab, true);
+  print_line(fmt::format("[Floatball] Showing panel: floatball=({}, {}), tab={}, weeks={}", floatball_x, floatball_y,
+                         tab_used, weeks));
+  auto panel = toolkit_.find_window(kPanelLabel);
+  if (!panel) return {};
+
+  const LogicalSize size = panel_size(tab_used, weeks);
+  print_line(fmt::format("[Floatball] Panel size set to: {}x{}", number_text(size.width), number_text(size.height)));
+  if (auto done = panel->set_size(size_the_toolkit_accepts(size)); !done) return done;
+
+  const PanelPosition at = place_panel(state, Caller::show_panel, floatball_x, floatball_y, size);
+  print_line(fmt::format("[Floatball] Setting panel to: ({}, {})", at.x, at.y));
+  if (auto done = panel->set_position({static_cast<double>(at.x), static_cast<double>(at.y)}); !done) return done;
+  if (auto done = panel->show(); !done) return done;
+  return panel->focus();
+}
+
+Status DesktopShell::show_panel_from_tray(std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
+                                          std::int32_t weeks) {
+  const std::string tab_used = tab_in_use(tab, false);
+  auto panel = toolkit_.find_window(kPanelLabel);
+  if (!panel) return {};
+
+  const LogicalSize size = panel_size(tab_used, weeks);
+  if (auto done = panel->set_size(size_the_toolkit_accepts(size)); !done) return done;
+  const PanelPosition at = place_panel(state_, Caller::tray, floatball_x, floatball_y, size);
+  if (auto done = panel->set_position({static_cast<double>(at.x), static_cast<double>(at.y)}); !done) return done;
+  if (auto done = panel->show(); !done) return done;
+  return panel->focus();
+}
+
+Status DesktopShell::panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks,
+                                   std::int32_t floatball_x, std::int32_t floatball_y) {
+  print_line(fmt::format("[Floatball] Panel refresh: tab={}, weeks={}, floatball=({}, {})", tab, weeks, floatball_x,
+                         floatball_y));
+  auto panel = toolkit_.find_window(kPanelLabel);
+  if (!panel) return {};
+  if (auto done = panel->show(); !done) return done;
+
+  const LogicalSize size = panel_size(tab, weeks);
+  if (auto done = panel->set_size(size_the_toolkit_accepts(size)); !done) return done;
+  const PanelPosition at = place_panel(state, Caller::panel_refresh, floatball_x, floatball_y, size);
+  print_line(fmt::format("[Floatball] Panel refresh: pos=({}, {}), size=({}x{})", at.x, at.y, number_text(size.width),
+                         number_text(size.height)));
+  if (auto done = panel->set_position({static_cast<double>(at.x), static_cast<double>(at.y)}); !done) return done;
+  return panel->focus();
+}
+
+Status DesktopShell::save_current_panel_position(AppState& state, Window& panel) {
+  auto outer = panel.outer_position();
+  if (!outer) return {};
+  auto scale = panel.scale_factor();
+  const double factor = scale ? scale.value() : 1.0;
+  const std::int32_t x = saturating_int32(outer.value().x / factor);
+  const std::int32_t y = saturating_int32(outer.value().y / factor);
+
+  auto saved = state.panel_position.lock();
+  *saved = PanelPosition{x, y};
+  print_line(fmt::format("[Floatball] Saved panel position: ({}, {})", x, y));
+  return save_panel_position(x, y);
+}
+
+Status DesktopShell::save_panel_position_cmd(AppState& state) {
+  auto panel = toolkit_.find_window(kPanelLabel);
+  if (!panel) return {};
+  return save_current_panel_position(state, *panel);
+}
+
+Status DesktopShell::hide_panel(AppState& state) {
+  print_line("[Floatball] Hiding panel");
+  auto panel = toolkit_.find_window(kPanelLabel);
+  if (!panel) return {};
+  if (auto saved = save_current_panel_position(state, *panel); !saved) return saved;
+  return panel->hide();
+}
+
+}  // namespace pindle

@@ -1,0 +1,34 @@
+#pragma once
+// Where the panel goes and how large it is: pure rules, logged as they decide.
+#include <cstdint>
+#include <string_view>
+
+#include "commands/shell.h"
+#include "records/data_files.h"
+
+namespace pindle {
+
+// 600 x 650, or 1028 x (158 x weeks + 161) for the calendar; computed in 64 bits so that any week
+// count gives the true figure (the caller clamps what it hands to the toolkit).
+LogicalSize panel_size(std::string_view tab, std::int32_t weeks);
+
+// The largest logical window side handed to the toolkit: twice this still fits the 16-bit sizes of
+// X11 at a scale factor of 2. Sizes below one unit are raised to one.
+inline constexpr double kLargestWindowSide = 16000;
+LogicalSize size_the_toolkit_accepts(LogicalSize size);
+
+struct ScreenArea {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Beside the floating ball at (ref_x, ref_y): on its right when the panel fits there, else on its
+// left, else at x 0; vertically centred on the ball, kept below the top edge and, where the screen
+// is tall enough, above the bottom edge. Writes the "[Position]" lines.
+PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, ScreenArea screen,
+                                       std::int32_t panel_w, std::int32_t panel_h);
+
+// Whether a saved top-left corner lies on the screen that starts at (0, 0).
+bool lies_on_screen(PanelPosition position, ScreenArea screen);
+
+}  // namespace pindle

@@ -1,0 +1,51 @@
+// The tray menu, the global shortcut and the panel window's events. None reports an error.
+#include "shell/desktop_shell.h"
+#include "shell/number_text.h"
+
+namespace pindle {
+namespace {
+
+// The tray and the shortcut open the tasks tab (or the stored one) at three calendar weeks.
+constexpr char kOpeningTab[] = "tasks";
+constexpr std::int32_t kOpeningWeeks = 3;
+
+}  // namespace
+
+void DesktopShell::handle_menu_event(const std::string& item_id) {
+  if (item_id == "quit") {
+    toolkit_.request_exit(0);
+  } else if (item_id == "open_panel") {
+    if (auto ball = ball_position()) (void)show_panel_from_tray(ball->x, ball->y, kOpeningTab, kOpeningWeeks);
+  } else if (item_id == "show_floatball") {
+    auto ball = toolkit_.find_window(kFloatballLabel);
+    if (!ball) return;
+    (void)ball->show();
+    (void)ball->set_click_through(false);
+  }
+}
+
+void DesktopShell::handle_global_shortcut(ShortcutState) {
+  // The release comes on the shortcut service's own thread; doing the whole body on the main thread
+  // keeps the panel-position lock and every window query there.
+  call_on_main(toolkit_, [this] {
+    if (auto ball = ball_position()) (void)show_panel(state_, ball->x, ball->y, kOpeningTab, kOpeningWeeks);
+  });
+}
+
+void DesktopShell::watch_panel_window(Window& panel) {
+  panel.on_moved([this, &panel](PhysicalPosition to) {
+    auto scale = panel.scale_factor();  // asked before the lock is taken
+    const double factor = scale ? scale.value() : 1.0;
+    const std::int32_t x = saturating_int32(to.x / factor);
+    const std::int32_t y = saturating_int32(to.y / factor);
+    auto saved = state_.panel_position.lock();
+    *saved = PanelPosition{x, y};
+    (void)save_panel_position(x, y);  // a failed write is dropped; memory keeps the position
+  });
+  panel.on_close_requested([&panel](CloseRequest& request) {
+    request.prevent_close();
+    (void)panel.hide();
+  });
+}
+
+}  // namespace pindle

@@ -1,0 +1,67 @@
+#include "shell/startup_restore.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backup/backup_listing.h"
+#include "backup/backup_paths.h"
+#include "backup/restore.h"
+#include "records/log.h"
+
+namespace pindle {
+namespace {
+
+bool is_missing(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return error || status.type() == std::filesystem::file_type::not_found;
+}
+
+std::vector<BackupFile> backups_newest_first(std::string_view data_type) {
+  auto listed = list_backups(data_type);
+  return listed ? std::move(listed).value() : std::vector<BackupFile>{};
+}
+
+struct RestoreLines {
+  const char* succeeded;
+  const char* failed;
+};
+
+// Newest first until one restores; each failure is logged.
+bool restore_newest_sound(const std::vector<BackupFile>& backups, const RestoreLines& lines) {
+  for (const auto& backup : backups) {
+    if (auto restored = restore_backup_file(backup); restored) {
+      log_info(lines.succeeded);
+      return true;
+    } else {
+      log_error(std::string(lines.failed) + restored.error());
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void restore_missing_data_files(AppState& state) {
+  if (!is_missing(data_file_path("tasks")) || !is_missing(data_file_path("ideas"))) return;
+
+  const auto task_backups = backups_newest_first("tasks");
+  const auto idea_backups = backups_newest_first("ideas");
+  if (task_backups.empty() && idea_backups.empty()) {
+    log_info("首次运行，无现有数据且无备份文件");
+    return;
+  }
+  log_info("主数据文件不存在，开始自动恢复...");
+
+  if (restore_newest_sound(task_backups, {"任务数据自动恢复成功", "任务数据恢复失败: "})) {
+    auto tasks = load_tasks();  // read before the lock is taken
+    *state.tasks.lock() = std::move(tasks);
+  }
+  if (restore_newest_sound(idea_backups, {"想法数据自动恢复成功", "想法数据恢复失败: "})) {
+    auto ideas = load_ideas();
+    *state.ideas.lock() = std::move(ideas);
+  }
+}
+
+}  // namespace pindle

@@ -1,0 +1,33 @@
+#pragma once
+// The tray icon with its menu, as the shell needs it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/window_icon.h"
+#include "records/result.h"
+
+namespace pindle {
+
+struct TrayMenuItem {
+  std::string id;
+  std::string text;
+};
+
+struct TraySpec {
+  WindowIcon icon;
+  std::string tooltip;
+  std::vector<TrayMenuItem> items;  // shown in this order
+};
+
+// Runs on the main thread with the id of the chosen item.
+using TrayItemHandler = std::function<void(const std::string& item_id)>;
+
+class Tray {
+ public:
+  virtual ~Tray() = default;
+  // Puts the icon up; it stays until the program ends. Main thread only.
+  virtual Status create(const TraySpec& spec, TrayItemHandler on_item) = 0;
+};
+
+}  // namespace pindle

@@ -1,0 +1,142 @@
+// The tray menu, the global shortcut and the panel window's events.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "shell_fixture.h"
+
+namespace pindle::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class Handlers : public ShellTest {};
+
+TEST_F(Handlers, OpenPanelFromTheTrayUsesTheBallPositionAndWritesOnlyPlacementLines) {
+  add_ball({2338, 644}, {2400, 1350, 1.25});  // ball at logical (1870, 515) on a 1920 x 1080 screen
+  auto panel = add(kPanelLabel);
+
+  shell.handle_menu_event("open_panel");
+
+  EXPECT_THAT(panel->calls, ElementsAre("set_size(600,650)", "set_position(1260,215)", "show", "focus"));
+  const auto lines = printed();
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines) EXPECT_EQ(line.rfind("[Position]", 0), 0u) << line;
+  EXPECT_THAT(lines.front(), ::testing::HasSubstr("ref_x=1870, ref_y=515, screen=1920x1080"));
+}
+
+TEST_F(Handlers, TrayMeasuresTheScreenWithTheBallScale) {
+  auto ball = add_ball({0, 0}, {1920, 1080, 1.0});
+  ball->scale = 2.0;  // the window's own factor differs from its monitor's
+  add(kPanelLabel);
+  shell.handle_menu_event("open_panel");
+  EXPECT_THAT(printed("[Position] ref_x"), ElementsAre(::testing::HasSubstr("screen=960x540")));
+}
+
+TEST_F(Handlers, StoredCalendarOpensAtThreeWeeks) {
+  write("settings.json", R"({"active_tab": "calendar", "calendar_weeks": 1})");
+  add_ball({1870, 515});
+  auto panel = add(kPanelLabel);
+  shell.handle_menu_event("open_panel");
+  EXPECT_EQ(panel->calls.front(), "set_size(1028,635)");
+}
+
+TEST_F(Handlers, ShowFloatballShowsAndLetsMouseInputThroughAgain) {
+  auto ball = add(kFloatballLabel);
+  ball->click_through = true;
+  ball->failures["show"] = "cannot show";
+  shell.handle_menu_event("show_floatball");
+  EXPECT_THAT(ball->calls, ElementsAre("show", "set_click_through(false)"));
+  EXPECT_FALSE(ball->click_through);
+}
+
+TEST_F(Handlers, QuitAndUnknownItems) {
+  shell.handle_menu_event("unknown");
+  EXPECT_FALSE(toolkit.exit_code);
+  shell.handle_menu_event("quit");
+  EXPECT_EQ(toolkit.exit_code, 0);
+}
+
+TEST_F(Handlers, WithoutTheBallTheTrayAndShortcutDoNothing) {
+  auto panel = add(kPanelLabel);
+  shell.handle_menu_event("open_panel");
+  shell.handle_menu_event("show_floatball");
+  shell.handle_global_shortcut(ShortcutState::pressed);
+  EXPECT_THAT(panel->calls, IsEmpty());
+  EXPECT_THAT(printed(), IsEmpty());
+
+  add(kFloatballLabel)->failures["outer_position"] = "unknown";
+  shell.handle_global_shortcut(ShortcutState::pressed);
+  EXPECT_THAT(panel->calls, IsEmpty());
+}
+
+TEST_F(Handlers, ShortcutRunsShowPanelOnPressAndOnRelease) {
+  add_ball({1870, 515});
+  auto panel = add(kPanelLabel);
+
+  shell.handle_global_shortcut(ShortcutState::pressed);
+  shell.handle_global_shortcut(ShortcutState::released);
+
+  EXPECT_THAT(printed("[Floatball] Showing"),
+              ElementsAre("[Floatball] Showing panel: floatball=(1870, 515), tab=tasks, weeks=3",
+                          "[Floatball] Showing panel: floatball=(1870, 515), tab=tasks, weeks=3"));
+  EXPECT_TRUE(panel->visible);
+  EXPECT_TRUE(panel->focused);
+}
+
+TEST_F(Handlers, ShortcutOffTheMainThreadLeavesTheWorkToIt) {
+  add_ball({1870, 515});
+  auto panel = add(kPanelLabel);
+  toolkit.main_thread = false;
+
+  // call_on_main waits for the main thread: run the release call beside the test's "main thread".
+  std::thread release([&] { shell.handle_global_shortcut(ShortcutState::released); });
+  while (true) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::function<void()> task;
+    {
+      std::lock_guard guard(toolkit.dispatch_mutex);
+      if (toolkit.dispatched.empty()) continue;
+      task = std::move(toolkit.dispatched.front());
+      toolkit.dispatched.pop_front();
+    }
+    EXPECT_THAT(panel->calls, IsEmpty());  // nothing done before the main thread takes it
+    task();
+    break;
+  }
+  release.join();
+  EXPECT_TRUE(panel->visible);
+}
+
+TEST_F(Handlers, EveryPanelMoveIsStoredAndWritten) {
+  auto panel = make_panel_at({100, 100}, 1.25);
+  shell.watch_panel_window(*panel);
+
+  panel->fire_moved({125, 125});
+  EXPECT_EQ(read("panel_position.json"), "[\n  100,\n  100\n]");
+  panel->fire_moved({500, 376});
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{400, 300}));
+  EXPECT_EQ(read("panel_position.json"), "[\n  400,\n  300\n]");
+
+  // A failed write is dropped; memory keeps the position.
+  std::filesystem::remove_all(data_dir());
+  panel->failures["scale_factor"] = "unknown";
+  panel->fire_moved({-1500, 200});
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{-1500, 200}));
+  EXPECT_THAT(printed(), IsEmpty());
+}
+
+TEST_F(Handlers, CloseRequestHidesThePanelInsteadOfClosingIt) {
+  auto panel = add(kPanelLabel);
+  panel->visible = true;
+  shell.watch_panel_window(*panel);
+
+  EXPECT_TRUE(panel->fire_close_request());
+  EXPECT_FALSE(panel->visible);
+  EXPECT_EQ(toolkit.find_window(kPanelLabel), panel);
+}
+
+}  // namespace
+}  // namespace pindle::testing
