@@ -1,6 +1,8 @@
 #include "shell/gtk/gtk_toolkit.h"
 
 #include <gdk/gdkx.h>
+// Xlib names its status type `Status`; that name is ours here.
+#undef Status
 
 #include <algorithm>
 #include <cmath>
