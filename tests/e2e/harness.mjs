@@ -115,6 +115,8 @@ export async function launch(program, { args = [], env = {}, port } = {}) {
   };
   for (const dir of [dirs.home, dirs.data, dirs.work]) mkdirSync(dir);
   port ??= await freePort();
+  // The program runs in its own working folder, so a relative path is taken from ours.
+  if (program.includes("/")) program = path.resolve(program);
   const child = spawn(program, args, {
     cwd: dirs.work,
     env: {
