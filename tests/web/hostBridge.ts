@@ -62,3 +62,9 @@ export function quietConsole() {
     error: vi.spyOn(console, 'error').mockImplementation(() => undefined),
   };
 }
+
+// Moves the fake clock on by ms and one more: a zero-delay timer armed inside a tick falls 1 ms later.
+export async function advance(ms: number): Promise<void> {
+  await vi.advanceTimersByTimeAsync(ms);
+  await vi.advanceTimersByTimeAsync(1);
+}
