@@ -151,3 +151,40 @@ describe('floating-ball page', () => {
     expect(bridge.commands()).toEqual(['hide_contextmenu', 'show_contextmenu', 'is_contextmenu_visible']);
   });
 });
+
+describe('floating-ball page start', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.resetModules();
+    quietConsole();
+    document.body.innerHTML = '<div id="root"></div>';
+  });
+  afterEach(() => {
+    cleanup();
+    vi.useRealTimers();
+    document.body.innerHTML = '';
+  });
+
+  it('loads the settings first, and a click then opens the stored tab with the stored weeks', async () => {
+    const bridge = installHostBridge({
+      load_app_settings: () => ({ active_tab: 'ideas', calendar_weeks: 2 }),
+      'plugin:notification|is_permission_granted': () => true,
+      get_screen_size: () => [1536, 864],
+      get_floatball_position: () => [1486, 407],
+    });
+    await import('../../web/src/floatball/main');
+    await act(() => advance(0));
+    expect(bridge.commands()).toEqual([
+      'load_app_settings',
+      'plugin:notification|is_permission_granted',
+      'get_screen_size',
+      'move_window',
+    ]);
+
+    const ball = document.querySelector('.floatball')!;
+    fireEvent.mouseDown(ball, { button: 0, screenX: 10, screenY: 10 });
+    fireEvent.mouseUp(window);
+    await act(() => advance(0));
+    expect(bridge.argsOf('show_panel')).toEqual([{ floatballX: 1486, floatballY: 407, tab: 'ideas', weeks: 2 }]);
+  });
+});
