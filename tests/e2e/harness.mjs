@@ -1,6 +1,15 @@
 // Helpers for end-to-end tests that run inside run-session.sh: launching a program with a throw-away
 // home and data folder, WebKit's remote inspector (list the pages, evaluate scripts in them), and the
 // X tools (xdotool, xwininfo, xprop, import) for real clicks, keys, window queries and screenshots.
+//
+// A test is a node:test file registered with pindle_e2e_test() in CMakeLists.txt, for example:
+//   const app = await launch(process.env.E2E_PINDLE);
+//   const ball = await openPage(app.port, (url) => new URL(url).pathname === "/index.html");
+//   const [id] = await waitFor(() => x.windowsNamed("岚札").then((ids) => ids.length && ids));
+//   await x.click(id, 25, 25);
+//   assert.equal(await ball.evaluate("document.title"), "岚札");
+//   ball.close();
+//   assert.equal((await app.stop()).code, ...);
 import { execFile, spawn } from "node:child_process";
 import { appendFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, mkdirSync } from "node:fs";
 import net from "node:net";
