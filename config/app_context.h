@@ -2,6 +2,7 @@
 // Everything the webview host needs to start the application, built once before any window exists.
 #include "config/app_config.h"
 #include "config/window_icon.h"
+#include "host/access_table.h"
 #include "host/embedded_assets.h"
 
 namespace pindle {
@@ -11,7 +12,7 @@ struct AppContext {
   PackageInfo package_info;
   WindowIcon default_window_icon;
   EmbeddedAssets assets;
-  // The host's access table (the page permissions) is the one part the host adds here.
+  HostAccessTable access_table;  // the page permissions
 };
 
 // Takes over the page table; fixed data only, so it cannot fail short of running out of memory.

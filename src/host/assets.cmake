@@ -38,10 +38,12 @@ if(EXISTS ${PINDLE_WEB_DIR}/package.json)
     DEPENDS ${web_sources}
     COMMENT "Building the pages (npm run build in web/)"
     VERBATIM)
-  pindle_embed_pages(${pages_table} ${PROJECT_SOURCE_DIR}/dist DEPENDS ${web_stamp})
+  set(PINDLE_PAGES_DIR ${PROJECT_SOURCE_DIR}/dist)
+  pindle_embed_pages(${pages_table} ${PINDLE_PAGES_DIR} DEPENDS ${web_stamp})
 else()
   message(STATUS "web/package.json not found: embedding the fixture pages of tests/host/pages")
-  pindle_embed_pages(${pages_table} ${PROJECT_SOURCE_DIR}/tests/host/pages)
+  set(PINDLE_PAGES_DIR ${PROJECT_SOURCE_DIR}/tests/host/pages)
+  pindle_embed_pages(${pages_table} ${PINDLE_PAGES_DIR})
 endif()
 
 # The pages of this build: link this where pindle::embedded_pages() is called.

@@ -1,7 +1,3 @@
-#include "records/app_state.h"
+#include "lib/app.h"
 
-int main() {
-  // The desktop shell is not wired yet: load the state so start-up reads the data files.
-  auto state = pindle::load_app_state();
-  return state ? 0 : 1;
-}
+int main() { return pindle::app_main(); }

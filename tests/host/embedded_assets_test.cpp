@@ -1,49 +1,23 @@
 #include "host/embedded_assets.h"
 
 #include <algorithm>
-#include <array>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
+
+#include "page_folder.h"
 
 namespace pindle {
 namespace {
-namespace fs = std::filesystem;
+using testing::page_files;
+using testing::read_file;
 
 // The fixture folder the test table was generated from (tests/host/pages).
-const fs::path pages_dir = PINDLE_TEST_PAGES_DIR;
-
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every fixture file by its URL path.
-std::map<std::string, fs::path> fixture_files() {
-  std::map<std::string, fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(pages_dir)) {
-    if (entry.is_regular_file()) files["/" + entry.path().lexically_relative(pages_dir).generic_string()] = entry.path();
-  }
-  return files;
-}
-
-std::string sha256_base64(const std::vector<std::uint8_t>& bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(), nullptr);
-  std::array<unsigned char, 64> text{};
-  int length = EVP_EncodeBlock(text.data(), digest.data(), static_cast<int>(size));
-  return {reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(length)};
-}
+const std::filesystem::path pages_dir = PINDLE_TEST_PAGES_DIR;
 
 TEST(EmbeddedAssets, EveryFileRoundTripsUnderItsExactPath) {
   auto assets = embedded_pages();
-  auto files = fixture_files();
+  auto files = page_files(pages_dir);
   ASSERT_EQ(files.size(), 14u);
   for (const auto& [key, path] : files) {
     auto asset = assets.get_asset(key);
@@ -84,15 +58,12 @@ TEST(EmbeddedAssets, ListsEveryFileOnceInKeyOrder) {
     EXPECT_FALSE(data.empty()) << key;
   }
   std::vector<std::string> expected;
-  for (const auto& [key, path] : fixture_files()) expected.push_back(key);
+  for (const auto& [key, path] : page_files(pages_dir)) expected.push_back(key);
   EXPECT_EQ(keys, expected);  // std::map orders by byte, as the table must for its lookup
 }
 
 TEST(EmbeddedAssets, ScriptHashesAreSha256OfEachScriptInPathOrder) {
-  std::vector<std::string> expected;
-  for (const auto& [key, path] : fixture_files()) {
-    if (key.ends_with(".js")) expected.push_back("'sha256-" + sha256_base64(read_file(path)) + "'");
-  }
+  auto expected = testing::expected_script_hashes(pages_dir);
   auto hashes = embedded_pages().asset_script_hashes();
   ASSERT_EQ(hashes.size(), 5u);
   EXPECT_TRUE(std::equal(hashes.begin(), hashes.end(), expected.begin(), expected.end()));

@@ -1,0 +1,109 @@
+#include "host/bridge_script.h"
+
+#include <fmt/format.h>
+
+namespace pindle {
+
+std::string bridge_reply_text(bool resolved, std::string_view json) {
+  return fmt::format("{}{}", resolved ? '1' : '0', json);
+}
+
+std::string bridge_script() {
+  // The handler is looked up once, before any page script runs, so a page cannot swap it.
+  return fmt::format(R"js((() => {{
+  'use strict';
+  if (window.hostBridge) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers[{handler}];
+  if (!channel) return;
+  const post = channel.postMessage.bind(channel);
+
+  function message(cmd, args) {{
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {{
+      const bytes = args instanceof ArrayBuffer
+        ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+      return JSON.stringify({{ cmd, bytes: Array.from(bytes) }});
+    }}
+    return JSON.stringify({{ cmd, args: args === undefined ? {{}} : args }});
+  }}
+
+  function invoke(cmd, args = {{}}, options) {{
+    let text;
+    try {{
+      text = message(String(cmd), args);
+    }} catch (error) {{
+      return Promise.reject(String(error));
+    }}
+    return post(text).then((reply) => {{
+      const value = JSON.parse(reply.slice(1));
+      if (reply[0] === '1') return value;
+      throw value;
+    }});
+  }}
+  Object.defineProperty(window, 'hostBridge', {{ value: Object.freeze({{ invoke }}) }});
+
+  const ignore = () => {{}};
+
+  // alert shows a native message and returns at once; confirm asks for a command no page may call.
+  window.alert = (text) => {{
+    invoke('plugin:dialog|message', {{ message: text === undefined ? '' : String(text) }}).catch(ignore);
+  }};
+  window.confirm = (text) => invoke('plugin:dialog|confirm', {{ message: text === undefined ? '' : String(text) }});
+
+  let permission = 'default';
+  class Notification {{
+    constructor(title, options = {{}}) {{
+      this.title = String(title);
+      this.body = options && options.body !== undefined ? String(options.body) : '';
+      invoke('plugin:notification|notify', {{ options: {{ title: this.title, body: this.body }} }}).catch(ignore);
+    }}
+    static get permission() {{ return permission; }}
+    static async requestPermission(callback) {{
+      let answer = 'denied';
+      try {{
+        answer = await invoke('plugin:notification|request_permission');
+      }} catch (error) {{}}
+      permission = answer;
+      if (typeof callback === 'function') callback(answer);
+      return answer;
+    }}
+    close() {{}}
+  }}
+  Object.defineProperty(window, 'Notification', {{ value: Notification, writable: true, configurable: true }});
+  invoke('plugin:notification|is_permission_granted').then((granted) => {{
+    if (granted && permission === 'default') permission = 'granted';
+  }}, ignore);
+
+  // Links to the outside open in the default application, never in the app's window.
+  const outside = /^(https?:\/\/|mailto:|tel:)/i;
+  document.addEventListener('click', (event) => {{
+    if (event.defaultPrevented) return;
+    const link = event.composedPath().find((node) => node instanceof HTMLAnchorElement);
+    if (!link || !link.getAttribute('href')) return;
+    const address = link.href;
+    if (link.target === '_blank' && outside.test(address)) {{
+      event.preventDefault();
+      invoke('plugin:shell|open', {{ path: address }}).catch(ignore);
+      return;
+    }}
+    if (event.button !== 0 || event.metaKey || event.altKey) return;
+    if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    if (!outside.test(address)) return;
+    event.preventDefault();
+    invoke('plugin:opener|open_url', {{ url: address }}).catch(ignore);
+  }});
+
+  // A primary press on a drag region moves the window; a double press maximises or restores it.
+  document.addEventListener('mousedown', (event) => {{
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    if (!event.target.hasAttribute('data-drag-region')) return;
+    event.preventDefault();
+    const command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging';
+    invoke(command).catch(ignore);
+  }});
+}})();
+)js",
+                     fmt::arg("handler", fmt::format("'{}'", bridge_handler_name)));
+}
+
+}  // namespace pindle

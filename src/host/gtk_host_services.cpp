@@ -1,0 +1,112 @@
+#include "host/gtk_host_services.h"
+
+#include <libnotify/notify.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace pindle {
+namespace {
+
+Error error_of(GError* error) {
+  Error taken{error ? error->message : "unknown error"};
+  g_clear_error(&error);
+  return taken;
+}
+
+Error no_window(const std::string& label) { return Error{"window `" + label + "` not found"}; }
+
+}  // namespace
+
+GtkHostServices::GtkHostServices(GtkToolkit& toolkit, bool notifications)
+    : toolkit_(toolkit), notifications_(notifications) {}
+
+void GtkHostServices::show_save_dialog(const std::string& window_label, const SaveDialogOptions& options,
+                                       std::function<void(std::optional<std::string>)> done) {
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(options.title.empty() ? nullptr : options.title.c_str(),
+                                                  toolkit_.native_window(window_label), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                  "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  for (const auto& filter : options.filters) {
+    GtkFileFilter* file_filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(file_filter, filter.name.c_str());
+    for (const auto& extension : filter.extensions) gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
+    gtk_file_chooser_add_filter(chooser, file_filter);
+  }
+  if (!options.default_path.empty()) {
+    std::filesystem::path proposed(options.default_path);
+    std::error_code error;
+    if (proposed.has_parent_path() && std::filesystem::is_directory(proposed.parent_path(), error)) {
+      gtk_file_chooser_set_current_folder(chooser, proposed.parent_path().c_str());
+    }
+    gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
+  }
+  auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, gpointer data) {
+                     std::unique_ptr<std::function<void(std::optional<std::string>)>> finish(
+                         static_cast<std::function<void(std::optional<std::string>)>*>(data));
+                     std::optional<std::string> chosen;
+                     if (response == GTK_RESPONSE_ACCEPT) {
+                       if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(self))) {
+                         chosen = path;
+                         g_free(path);
+                       }
+                     }
+                     gtk_widget_destroy(GTK_WIDGET(self));
+                     (*finish)(std::move(chosen));
+                   }),
+                   pending);
+  gtk_widget_show(dialog);
+}
+
+void GtkHostServices::show_message(const std::string& window_label, const std::string& title,
+                                   const std::string& message, const std::string& kind) {
+  GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
+  GtkWidget* dialog = gtk_message_dialog_new(toolkit_.native_window(window_label), GTK_DIALOG_DESTROY_WITH_PARENT, type,
+                                             GTK_BUTTONS_OK, "%s", message.c_str());
+  if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  // Not run modally: the page's script goes on at once.
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
+Status GtkHostServices::open_with_default_app(const std::string& address) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return error_of(error);
+  return {};
+}
+
+Status GtkHostServices::notify(const std::string& title, const std::string& body) {
+  if (!notifications_) return Error{"desktop notifications are not available"};
+  NotifyNotification* notification = notify_notification_new(title.c_str(), body.c_str(), nullptr);
+  GError* error = nullptr;
+  bool shown = notify_notification_show(notification, &error);
+  g_object_unref(notification);
+  if (!shown) return error_of(error);
+  return {};
+}
+
+Status GtkHostServices::start_dragging(const std::string& window_label) {
+  GtkWindow* window = toolkit_.native_window(window_label);
+  if (!window) return no_window(window_label);
+  // The press that asked for the drag is still held: start it where the pointer is now.
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window))));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+  return {};
+}
+
+Status GtkHostServices::toggle_maximize(const std::string& window_label) {
+  GtkWindow* window = toolkit_.native_window(window_label);
+  if (!window) return no_window(window_label);
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+  return {};
+}
+
+}  // namespace pindle

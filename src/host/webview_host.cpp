@@ -1,0 +1,206 @@
+#include "host/webview_host.h"
+
+#include <fmt/format.h>
+
+#include "host/bridge_script.h"
+
+namespace pindle {
+namespace {
+
+// The path of an address of the app's origin ("/panel.html"), without query or fragment.
+std::optional<std::string> own_path(std::string_view uri) {
+  const std::string prefix = std::string(app_origin) + "/";
+  if (!uri.starts_with(prefix)) return std::nullopt;
+  auto path = uri.substr(prefix.size() - 1);
+  return std::string(path.substr(0, path.find_first_of("?#")));
+}
+
+void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const char* content_type) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, content_type);
+  // The type as a header too, so that the page's own requests see it.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", content_type);
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+// A bridge message: {"cmd": text, "args": value} or {"cmd": text, "bytes": [numbers]}.
+std::optional<PageCall> parse_message(const std::string& text) {
+  auto message = JsonValue::parse(text, nullptr, false);
+  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) return std::nullopt;
+  PageCall call;
+  call.command = message["cmd"].get<std::string>();
+  if (message.contains("bytes") && message["bytes"].is_array()) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& byte : message["bytes"]) {
+      if (!byte.is_number_unsigned() || byte.get<unsigned>() > 255) return std::nullopt;
+      bytes.push_back(static_cast<std::uint8_t>(byte.get<unsigned>()));
+    }
+    call.payload = std::move(bytes);
+  } else {
+    call.payload = message.contains("args") ? message["args"] : JsonValue::object();
+  }
+  return call;
+}
+
+}  // namespace
+
+struct WebviewHost::ViewContext {
+  WebviewHost* host;
+  std::string label;
+  WebKitWebView* view = nullptr;
+};
+
+WebviewHost::WebviewHost(WebviewHostOptions options, const EmbeddedAssets& assets,
+                         std::function<void(PageCall, Reply)> route, std::function<void(const std::string&)> open_outside)
+    : options_(std::move(options)),
+      origins_(options_.own_origins),
+      assets_(assets),
+      route_(std::move(route)),
+      open_outside_(std::move(open_outside)) {
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", options_.data_dir.c_str(), "base-cache-directory", options_.cache_dir.c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  // The pages are the app's own: a secure context (Notification, storage) that may load its modules.
+  const std::string scheme(app_scheme);
+  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), serve_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  settings_ = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings_, options_.developer_extras);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings_, FALSE);
+
+  bridge_ = webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+}
+
+WebviewHost::~WebviewHost() {
+  webkit_user_script_unref(bridge_);
+  g_object_unref(settings_);
+  g_object_unref(context_);
+}
+
+std::string WebviewHost::page_address(std::string_view page) const {
+  return fmt::format("{}{}{}", options_.page_base, page.starts_with('/') ? "" : "/", page);
+}
+
+Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
+  auto* view_context = views_.emplace_back(std::make_unique<ViewContext>(ViewContext{this, spec.label})).get();
+
+  // A content manager of its own per view, so that a message names its window natively.
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_add_script(content, bridge_);
+  const std::string handler(bridge_handler_name);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), nullptr);
+  g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
+                   view_context);
+
+  GObject* object = first_view_
+                        ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_, "settings",
+                                                settings_, "user-content-manager", content, nullptr))
+                        : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings_,
+                                                "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  auto* view = WEBKIT_WEB_VIEW(object);
+  view_context->view = view;
+  if (!first_view_) first_view_ = WEBKIT_WEB_VIEW(g_object_ref(view));
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), view_context);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), view_context);
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<ViewContext*>(data)->view = nullptr;
+                   }), view_context);
+  webkit_web_view_load_uri(view, page_address(spec.page).c_str());
+  return view;
+}
+
+void WebviewHost::serve_request(WebKitURISchemeRequest* request, gpointer self) {
+  auto* host = static_cast<WebviewHost*>(self);
+  auto path = own_path(webkit_uri_scheme_request_get_uri(request));
+  auto asset = path ? host->assets_.get_asset(*path) : std::nullopt;
+  if (!asset) {
+    static constexpr char not_found[] = "Not found";
+    return finish(request, g_bytes_new_static(not_found, sizeof not_found - 1), 404, "text/plain");
+  }
+  const std::string type(asset->mime_type);
+  auto* bytes = new std::vector<std::uint8_t>(std::move(asset->bytes));
+  finish(request,
+         g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+                                    [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, bytes),
+         200, type.c_str());
+}
+
+gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                 gpointer data) {
+  auto* view_context = static_cast<ViewContext*>(data);
+  WebviewHost* host = view_context->host;
+  // Origin and label come from the view itself, never from what the page sends.
+  const char* page = view_context->view ? webkit_web_view_get_uri(view_context->view) : nullptr;
+  Caller caller{view_context->label, view_context->label, page && host->origins_.owns(page), page ? page : ""};
+
+  gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
+  auto call = text ? parse_message(text) : std::nullopt;
+  g_free(text);
+  auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
+  webkit_script_message_reply_ref(reply);
+  auto answer = [reply, context](CommandAnswer given) {
+    auto reply_text = bridge_reply_text(given.resolved, given.json);
+    JSCValue* value = jsc_value_new_string(context, reply_text.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  };
+  if (!call) {
+    answer(rejected_with("the bridge message is not a command call"));
+    return TRUE;
+  }
+  call->caller = std::move(caller);
+  host->route_(std::move(*call), std::move(answer));
+  return TRUE;
+}
+
+bool WebviewHost::keep_on_own_pages(const char* uri, bool user_gesture) {
+  if (!uri || origins_.owns(uri) || std::string_view(uri) == "about:blank") return true;
+  if (user_gesture && is_external_address(uri)) open_outside_(uri);
+  return false;
+}
+
+gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                       gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* view_context = static_cast<ViewContext*>(data);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  bool user_gesture = webkit_navigation_action_is_user_gesture(action);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No page opens windows of its own: an outside address goes to the default application.
+    view_context->host->keep_on_own_pages(uri, user_gesture);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (view_context->host->keep_on_own_pages(uri, user_gesture)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* WebviewHost::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  auto* view_context = static_cast<ViewContext*>(data);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && webkit_navigation_action_is_user_gesture(action)) view_context->host->keep_on_own_pages(uri, true);
+  return nullptr;
+}
+
+}  // namespace pindle

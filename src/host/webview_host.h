@@ -1,0 +1,71 @@
+#pragma once
+// The webview host on WebKitGTK: one web context for all windows, the app's own scheme serving the
+// embedded pages, the bridge in every page, and navigation kept on the app's own pages.
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/address_rules.h"
+#include "host/embedded_assets.h"
+#include "host/page_calls.h"
+#include "shell/gtk/gtk_toolkit.h"
+
+namespace pindle {
+
+// The scheme and origin of the app's own pages.
+inline constexpr std::string_view app_scheme = "pindle";
+inline constexpr std::string_view app_origin = "pindle://localhost";
+
+struct WebviewHostOptions {
+  // Where page addresses start: app_origin, or the development server in a development build.
+  std::string page_base{app_origin};
+  std::vector<std::string> own_origins{std::string(app_origin)};
+  std::filesystem::path data_dir;   // the web storage (localStorage) of the pages
+  std::filesystem::path cache_dir;
+  bool developer_extras = false;    // lets the remote inspector in
+};
+
+class WebviewHost final : public PageViews {
+ public:
+  // `assets` serves the app scheme; `route` answers the bridge's calls; `open_outside` takes the
+  // addresses a navigation tried to leave the app for. All three are called on the main thread.
+  WebviewHost(WebviewHostOptions options, const EmbeddedAssets& assets,
+              std::function<void(PageCall, Reply)> route, std::function<void(const std::string&)> open_outside);
+  ~WebviewHost() override;
+  WebviewHost(const WebviewHost&) = delete;
+  WebviewHost& operator=(const WebviewHost&) = delete;
+
+  Result<WebKitWebView*> create_page_view(const WindowSpec& spec) override;
+
+  // The address of a page path such as "/panel.html" or "index.html".
+  std::string page_address(std::string_view page) const;
+
+ private:
+  struct ViewContext;
+  static void serve_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer view_context);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer view_context);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer view_context);
+  // Allows the app's own pages and about:blank; any other address is refused, and one of the
+  // outside schemes that the user asked for is handed to the default application instead.
+  bool keep_on_own_pages(const char* uri, bool user_gesture);
+
+  WebviewHostOptions options_;
+  AppOrigins origins_;
+  const EmbeddedAssets& assets_;
+  std::function<void(PageCall, Reply)> route_;
+  std::function<void(const std::string&)> open_outside_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitSettings* settings_ = nullptr;
+  WebKitUserScript* bridge_ = nullptr;
+  WebKitWebView* first_view_ = nullptr;  // later views share its web process
+  std::vector<std::unique_ptr<ViewContext>> views_;
+};
+
+}  // namespace pindle

@@ -1,0 +1,123 @@
+#include "lib/app.h"
+
+#include <gtk/gtk.h>
+#include <libnotify/notify.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "commands/dispatcher.h"
+#include "commands/no_windows_shell.h"
+#include "host/gtk_host_services.h"
+#include "host/webview_host.h"
+#include "lib/context_thread.h"
+#include "lib/setup.h"
+#include "records/app_state.h"
+#include "records/data_files.h"
+#include "records/log.h"
+#include "shell/gtk/gtk_toolkit.h"
+
+namespace pindle {
+namespace {
+
+WindowSpec window_spec(const WindowDefinition& definition) {
+  WindowSpec spec;
+  spec.label = definition.label;
+  spec.page = definition.url;
+  spec.title = definition.title;
+  spec.size = {definition.width, definition.height};
+  if (definition.min_width && definition.min_height) spec.min_size = LogicalSize{*definition.min_width, *definition.min_height};
+  if (!definition.center) spec.position = LogicalPoint{definition.x, definition.y};
+  spec.resizable = definition.resizable;
+  spec.visible = definition.visible;
+  spec.focused = definition.focus;
+  spec.decorations = definition.decorations;
+  spec.always_on_top = definition.always_on_top;
+  spec.skip_taskbar = definition.skip_taskbar;
+  spec.transparent = definition.transparent;
+  return spec;
+}
+
+WebviewHostOptions host_options(const AppConfig& config) {
+  WebviewHostOptions options;
+#ifdef PINDLE_DEV_SERVER
+  // A development build shows the pages of the development server, which then counts as the app's own.
+  options.page_base = config.dev_url;
+  while (!options.page_base.empty() && options.page_base.back() == '/') options.page_base.pop_back();
+  options.own_origins.push_back(options.page_base);
+#else
+  (void)config;
+#endif
+  options.data_dir = app_data_dir() / "webview";
+  options.cache_dir = std::filesystem::path(g_get_user_cache_dir()) / "pindle";
+  // The remote inspector reads this variable itself; it needs the developer extras.
+  options.developer_extras = std::getenv("WEBKIT_INSPECTOR_HTTP_SERVER") != nullptr;
+  return options;
+}
+
+}  // namespace
+
+int run() {
+  // The host: X11 only, since placement and the window flags rely on it.
+  gdk_set_allowed_backends("x11");
+  g_set_prgname("pindle");
+  if (!gtk_init_check(nullptr, nullptr)) fatal_startup_error("running the application failed: cannot open the X11 display");
+
+  // Host services: the URL opener, dialogs and shell open need nothing up front; the global
+  // shortcut is the setup step's; desktop notifications need their service named.
+  bool notifications = notify_init("pindle");
+
+  std::unique_ptr<AppState> state = load_app_state();
+
+  auto context = build_context_or_exit([] { return std::make_unique<AppContext>(build_app_context(embedded_pages())); });
+
+  // Page commands reach the windowless shell until the setup step puts the desktop shell in its place.
+  auto windowless = std::make_unique<NoWindowsShell>();
+  NoWindowsShell* fallback = windowless.get();
+  std::unique_ptr<Shell> shell = std::move(windowless);
+
+  std::unique_ptr<GtkToolkit> toolkit;
+  std::unique_ptr<GtkHostServices> services;
+  std::unique_ptr<PageCallRouter> router;
+  auto route = [&](PageCall call, Reply reply) { router->route(std::move(call), std::move(reply)); };
+  auto open_outside = [&](const std::string& address) {
+    if (auto opened = services->open_with_default_app(address); !opened) {
+      log_error(fmt::format("opening {} failed: {}", address, opened.error()));
+    }
+  };
+  WebviewHost host(host_options(context->config), context->assets, route, open_outside);
+  toolkit = std::make_unique<GtkToolkit>(host);
+  services = std::make_unique<GtkHostServices>(*toolkit, notifications);
+  router = std::make_unique<PageCallRouter>(
+      context->access_table, *services, [&](const CommandRequest& request) -> std::optional<CommandAnswer> {
+        CommandContext command_context{*state, *shell};
+        auto answer = dispatch_command(command_context, request);
+        if (shell.get() == fallback) {
+          if (auto code = fallback->requested_exit()) toolkit->request_exit(*code);
+        }
+        return answer;
+      });
+
+  for (const auto& definition : context->config.windows) {
+    if (!definition.create) continue;
+    if (auto created = toolkit->create_window(window_spec(definition)); !created) {
+      fatal_startup_error(fmt::format("running the setup failed: window `{}`: {}", definition.label, created.error()));
+    }
+  }
+  SetupServices setup{*toolkit, *state, *context, shell};
+  if (auto done = setup_app(setup); !done) fatal_startup_error(fmt::format("running the setup failed: {}", done.error()));
+
+  int code = toolkit->run();
+  // The windows, pages and services end with the process; the data files are already written.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+int app_main() { return run(); }
+
+}  // namespace pindle

@@ -1,0 +1,290 @@
+#include "shell/gtk/gtk_toolkit.h"
+
+#include <gdk/gdkx.h>
+// Xlib names its status type `Status`; that name is ours here.
+#undef Status
+
+#include <algorithm>
+#include <cmath>
+
+namespace pindle {
+namespace {
+
+int to_pixels(double logical) { return static_cast<int>(std::lround(logical)); }
+
+Error window_closed(const std::string& label) { return Error{"window `" + label + "` is closed"}; }
+
+}  // namespace
+
+class GtkToolkitWindow final : public Window {
+ public:
+  GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, WebKitWebView* view);
+
+  const std::string& label() const override { return label_; }
+  Status show() override { return show_with_focus(true); }
+  Status show_without_focus() override { return show_with_focus(false); }
+  Status hide() override;
+  Status focus() override;
+  Status set_size(LogicalSize inner_size) override;
+  Status set_position(LogicalPoint outer_position) override;
+  Result<PhysicalPosition> outer_position() override;
+  Result<double> scale_factor() override;
+  Result<std::optional<MonitorInfo>> current_monitor() override;
+  Result<bool> is_visible() override;
+  Status set_click_through(bool pass_through) override;
+  Status eval_script(const std::string& script) override;
+  void on_moved(MovedHandler handler) override { moved_handlers_.push_back(std::move(handler)); }
+  void on_close_requested(CloseRequestHandler handler) override { close_handlers_.push_back(std::move(handler)); }
+
+  GtkWindow* native() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+
+ private:
+  Status show_with_focus(bool take_focus);
+  PhysicalPosition physical_position() const;
+  void apply_size(LogicalSize inner_size);
+
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  GtkToolkit& toolkit_;
+  std::string label_;
+  bool resizable_;
+  GtkWidget* window_;
+  WebKitWebView* view_;
+  std::optional<PhysicalPosition> last_position_;
+  std::vector<MovedHandler> moved_handlers_;
+  std::vector<CloseRequestHandler> close_handlers_;
+};
+
+GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, WebKitWebView* view)
+    : toolkit_(toolkit),
+      label_(spec.label),
+      resizable_(spec.resizable),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      view_(view) {
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, spec.title.c_str());
+  gtk_window_set_resizable(window, spec.resizable);
+  gtk_window_set_decorated(window, spec.decorations);
+  gtk_window_set_keep_above(window, spec.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window, spec.skip_taskbar);
+  gtk_window_set_focus_on_map(window, spec.focused);
+  if (spec.transparent) {
+    // Without an RGBA visual the page's transparent background shows black.
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_))) {
+      gtk_widget_set_visual(window_, visual);
+    }
+    gtk_widget_set_app_paintable(window_, TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  if (spec.min_size) {
+    GdkGeometry geometry{};
+    geometry.min_width = to_pixels(spec.min_size->width);
+    geometry.min_height = to_pixels(spec.min_size->height);
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+  if (spec.icon && spec.icon->rgba.size() >= std::size_t{spec.icon->width} * spec.icon->height * 4) {
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(spec.icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                               static_cast<int>(spec.icon->width), static_cast<int>(spec.icon->height),
+                                               static_cast<int>(spec.icon->width * 4), nullptr, nullptr);
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+  }
+  gtk_window_set_default_size(window, to_pixels(spec.size.width), to_pixels(spec.size.height));
+  apply_size(spec.size);
+  if (spec.position) gtk_window_move(window, to_pixels(spec.position->x), to_pixels(spec.position->y));
+
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  // Realized now so that monitor, scale and pass-through work before the first show.
+  gtk_widget_realize(window_);
+  if (spec.visible) gtk_widget_show(window_);
+}
+
+void GtkToolkitWindow::apply_size(LogicalSize inner_size) {
+  int width = to_pixels(inner_size.width), height = to_pixels(inner_size.height);
+  // A window that cannot be resized takes its content's request as its size.
+  if (!resizable_) gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+}
+
+Status GtkToolkitWindow::show_with_focus(bool take_focus) {
+  if (!window_) return window_closed(label_);
+  gtk_window_set_focus_on_map(GTK_WINDOW(window_), take_focus);
+  gtk_widget_show(window_);
+  return {};
+}
+
+Status GtkToolkitWindow::hide() {
+  if (!window_) return window_closed(label_);
+  gtk_widget_hide(window_);
+  return {};
+}
+
+Status GtkToolkitWindow::focus() {
+  if (!window_) return window_closed(label_);
+  GdkWindow* native = gtk_widget_get_window(window_);
+  guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
+  gtk_window_present_with_time(GTK_WINDOW(window_), time);
+  return {};
+}
+
+Status GtkToolkitWindow::set_size(LogicalSize inner_size) {
+  if (!window_) return window_closed(label_);
+  apply_size(inner_size);
+  return {};
+}
+
+Status GtkToolkitWindow::set_position(LogicalPoint outer) {
+  if (!window_) return window_closed(label_);
+  gtk_window_move(GTK_WINDOW(window_), to_pixels(outer.x), to_pixels(outer.y));
+  return {};
+}
+
+PhysicalPosition GtkToolkitWindow::physical_position() const {
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  int scale = gtk_widget_get_scale_factor(window_);
+  return {x * scale, y * scale};
+}
+
+Result<PhysicalPosition> GtkToolkitWindow::outer_position() {
+  if (!window_) return window_closed(label_);
+  return physical_position();
+}
+
+Result<double> GtkToolkitWindow::scale_factor() {
+  if (!window_) return window_closed(label_);
+  return static_cast<double>(gtk_widget_get_scale_factor(window_));
+}
+
+Result<std::optional<MonitorInfo>> GtkToolkitWindow::current_monitor() {
+  if (!window_) return window_closed(label_);
+  GdkWindow* native = gtk_widget_get_window(window_);
+  GdkMonitor* monitor = native ? gdk_display_get_monitor_at_window(gtk_widget_get_display(window_), native) : nullptr;
+  if (!monitor) return std::optional<MonitorInfo>{};
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  return std::optional<MonitorInfo>{MonitorInfo{static_cast<std::uint32_t>(area.width * scale),
+                                                static_cast<std::uint32_t>(area.height * scale),
+                                                static_cast<double>(scale)}};
+}
+
+Result<bool> GtkToolkitWindow::is_visible() {
+  if (!window_) return window_closed(label_);
+  return static_cast<bool>(gtk_widget_get_visible(window_));
+}
+
+Status GtkToolkitWindow::set_click_through(bool pass_through) {
+  if (!window_) return window_closed(label_);
+  if (pass_through) {
+    cairo_region_t* nothing = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window_, nothing);
+    cairo_region_destroy(nothing);
+  } else {
+    gtk_widget_input_shape_combine_region(window_, nullptr);
+  }
+  return {};
+}
+
+Status GtkToolkitWindow::eval_script(const std::string& script) {
+  if (!window_) return window_closed(label_);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+  return {};
+}
+
+gboolean GtkToolkitWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  auto position = window->physical_position();
+  if (window->last_position_ != position) {
+    window->last_position_ = position;
+    // A handler may add handlers; run the ones present now.
+    auto handlers = window->moved_handlers_;
+    for (auto& handler : handlers) handler(position);
+  }
+  return FALSE;
+}
+
+gboolean GtkToolkitWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  CloseRequest request;
+  auto handlers = window->close_handlers_;
+  for (auto& handler : handlers) handler(request);
+  return request.prevented();
+}
+
+void GtkToolkitWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  window->window_ = nullptr;
+  window->view_ = nullptr;
+  window->toolkit_.forget(window);
+}
+
+GtkToolkit::GtkToolkit(PageViews& views) : views_(views), main_thread_(std::this_thread::get_id()) {}
+
+GtkToolkit::~GtkToolkit() = default;
+
+std::shared_ptr<GtkToolkitWindow> GtkToolkit::window_of(std::string_view label) {
+  auto found = std::find_if(windows_.begin(), windows_.end(),
+                            [&](const auto& window) { return window->label() == label; });
+  return found == windows_.end() ? nullptr : *found;
+}
+
+std::shared_ptr<Window> GtkToolkit::find_window(std::string_view label) { return window_of(label); }
+
+GtkWindow* GtkToolkit::native_window(std::string_view label) {
+  auto window = window_of(label);
+  return window ? window->native() : nullptr;
+}
+
+Result<std::shared_ptr<Window>> GtkToolkit::create_window(const WindowSpec& spec) {
+  if (window_of(spec.label)) return Error{"a window with the label `" + spec.label + "` already exists"};
+  auto view = views_.create_page_view(spec);
+  if (!view) return Error{view.error()};
+  auto window = std::make_shared<GtkToolkitWindow>(*this, spec, view.value());
+  windows_.push_back(window);
+  return std::shared_ptr<Window>(window);
+}
+
+void GtkToolkit::forget(GtkToolkitWindow* window) {
+  std::erase_if(windows_, [&](const auto& held) { return held.get() == window; });
+}
+
+void GtkToolkit::dispatch_to_main(std::function<void()> task) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+bool GtkToolkit::on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+void GtkToolkit::request_exit(int code) {
+  exit_code_ = code;
+  // The idle source is safe from any thread; gtk_main_quit itself belongs to the main thread.
+  g_idle_add(
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
+int GtkToolkit::run() {
+  gtk_main();
+  return exit_code_;
+}
+
+}  // namespace pindle

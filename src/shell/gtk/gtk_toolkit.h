@@ -1,0 +1,56 @@
+#pragma once
+// The window toolkit on GTK 3 (X11): each window holds one webview that the webview host makes.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "shell/toolkit.h"
+
+namespace pindle {
+
+// What the toolkit needs of the webview host: a view showing the window's page.
+class PageViews {
+ public:
+  virtual ~PageViews() = default;
+  // A new view for the window `spec.label` that loads `spec.page`; a floating reference.
+  virtual Result<WebKitWebView*> create_page_view(const WindowSpec& spec) = 0;
+};
+
+class GtkToolkitWindow;
+
+class GtkToolkit final : public Toolkit {
+ public:
+  // Call after gtk_init, on the thread that then calls run().
+  explicit GtkToolkit(PageViews& views);
+  ~GtkToolkit() override;
+
+  std::shared_ptr<Window> find_window(std::string_view label) override;
+  Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
+  void dispatch_to_main(std::function<void()> task) override;
+  bool on_main_thread() const override;
+  void request_exit(int code) override;
+
+  // The native window of a label, or null; for the host's own services (dialogs, dragging).
+  GtkWindow* native_window(std::string_view label);
+
+  // Runs the event loop until request_exit; answers the requested code.
+  int run();
+
+ private:
+  friend class GtkToolkitWindow;
+  void forget(GtkToolkitWindow* window);
+  std::shared_ptr<GtkToolkitWindow> window_of(std::string_view label);
+
+  PageViews& views_;
+  std::thread::id main_thread_;
+  std::vector<std::shared_ptr<GtkToolkitWindow>> windows_;
+  std::atomic<int> exit_code_{0};
+};
+
+}  // namespace pindle

@@ -1,0 +1,365 @@
+// Helpers for end-to-end tests that run inside run-session.sh: launching a program with a throw-away
+// home and data folder, WebKit's remote inspector (list the pages, evaluate scripts in them), and the
+// X tools (xdotool, xwininfo, xprop, import) for real clicks, keys, window queries and screenshots.
+//
+// A test is a node:test file registered with pindle_e2e_test() in CMakeLists.txt, for example:
+//   const app = await launch(process.env.E2E_PINDLE);
+//   const ball = await openPage(app.port, (url) => new URL(url).pathname === "/index.html");
+//   const [id] = await waitFor(() => x.windowsNamed("岚札").then((ids) => ids.length && ids));
+//   await x.click(id, 25, 25);
+//   assert.equal(await ball.evaluate("document.title"), "岚札");
+//   ball.close();
+//   assert.equal((await app.stop()).code, ...);
+import { execFile, spawn } from "node:child_process";
+import { appendFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, mkdirSync } from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { promisify } from "node:util";
+
+import { WebSocketClient } from "./websocket.mjs";
+
+const run = promisify(execFile);
+
+export async function waitFor(check, { timeout = 10000, interval = 50, what = "condition" } = {}) {
+  const deadline = Date.now() + timeout;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what}` + (lastError ? `: ${lastError.message}` : ""));
+    }
+    await sleep(interval);
+  }
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// ---- processes ---------------------------------------------------------------------------------
+
+// Field 22 of /proc/<pid>/stat: tells a process from a later one that reuses its number.
+export function startTime(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19];
+  } catch {
+    return undefined;
+  }
+}
+
+function parentOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  } catch {
+    return undefined;
+  }
+}
+
+// Every live process below `pid` (the web and network processes of a WebKit program).
+export function descendants(pid) {
+  const children = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const parent = parentOf(name);
+    if (parent === undefined) continue;
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(name));
+  }
+  const found = [];
+  const queue = [...(children.get(pid) ?? [])];
+  while (queue.length) {
+    const child = queue.shift();
+    found.push(child);
+    queue.push(...(children.get(child) ?? []));
+  }
+  return found;
+}
+
+export function isAlive(pid, started) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    // A zombie has ended; only its parent's wait is missing.
+    return fields[0] !== "Z" && (started === undefined || fields[19] === started);
+  } catch {
+    return false;
+  }
+}
+
+// Proportional set size in kB of one process, from /proc/<pid>/smaps_rollup.
+export function pssKb(pid) {
+  try {
+    const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
+    return match ? Number(match[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// Starts `program` with a fresh HOME, XDG_DATA_HOME, config and cache folders and working directory,
+// and the remote inspector on a free local port. `stop()` ends it and everything it started.
+export async function launch(program, { args = [], env = {}, port } = {}) {
+  const root = mkdtempSync(path.join(process.env.E2E_TMP ?? os.tmpdir(), "app-"));
+  const dirs = {
+    root,
+    home: path.join(root, "home"),
+    data: path.join(root, "data"),
+    work: path.join(root, "work"),
+  };
+  for (const dir of [dirs.home, dirs.data, dirs.work]) mkdirSync(dir);
+  port ??= await freePort();
+  // The program runs in its own working folder, so a relative path is taken from ours.
+  if (program.includes("/")) program = path.resolve(program);
+  const child = spawn(program, args, {
+    cwd: dirs.work,
+    env: {
+      ...process.env,
+      HOME: dirs.home,
+      XDG_DATA_HOME: dirs.data,
+      XDG_CONFIG_HOME: path.join(dirs.home, ".config"),
+      XDG_CACHE_HOME: path.join(dirs.home, ".cache"),
+      WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}`,
+      ...env,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const started = await new Promise((resolve, reject) => {
+    child.once("spawn", () => resolve(startTime(child.pid)));
+    child.once("error", reject);
+  });
+  if (process.env.E2E_PIDFILE) appendFileSync(process.env.E2E_PIDFILE, `${child.pid} ${started}\n`);
+
+  let stdout = "";
+  let stderr = "";
+  child.stdout.on("data", (chunk) => (stdout += chunk));
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+
+  return {
+    pid: child.pid,
+    port,
+    dirs,
+    exited,
+    stdout: () => stdout,
+    stderr: () => stderr,
+    targets: () => targets(port),
+    // Ends the program (SIGTERM, then SIGKILL after `grace` ms) and any process it left behind.
+    async stop({ grace = 3000 } = {}) {
+      const family = descendants(child.pid).map((pid) => [pid, startTime(pid)]);
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+      const result = await Promise.race([exited, sleep(grace).then(() => null)]);
+      if (!result) child.kill("SIGKILL");
+      const status = result ?? (await exited);
+      await waitFor(() => family.every(([pid, s]) => !isAlive(pid, s)), { timeout: 2000, what: "child processes" }).catch(
+        () => family.forEach(([pid, s]) => isAlive(pid, s) && process.kill(pid, "SIGKILL")),
+      );
+      if (!process.env.E2E_KEEP) rmSync(root, { recursive: true, force: true });
+      return status;
+    },
+  };
+}
+
+// ---- the remote inspector ----------------------------------------------------------------------
+
+const entities = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"', "&#39;": "'" };
+const unescape = (text) => text.replace(/&(amp|lt|gt|quot|#39);/g, (e) => entities[e]);
+
+// The inspectable pages as the inspector's HTTP server lists them: [{ name, url, socket }].
+export async function targets(port) {
+  const response = await fetch(`http://127.0.0.1:${port}/`);
+  const html = await response.text();
+  const found = [];
+  const row =
+    /<div class="targetname">(.*?)<\/div><div class="targeturl">(.*?)<\/div>.*?'\/socket\/(\d+\/\d+\/\w+)'/g;
+  for (const [, name, url, socket] of html.matchAll(row)) {
+    found.push({ name: unescape(name), url: unescape(url), socket: `/socket/${socket}` });
+  }
+  return found;
+}
+
+export async function waitForTarget(port, predicate, options = {}) {
+  return waitFor(async () => (await targets(port)).find(predicate), { what: "an inspector target", ...options });
+}
+
+// One inspector session on one page. The socket speaks the Target domain; the page's own domains
+// (Runtime, Page, ...) travel wrapped in Target.sendMessageToTarget.
+export class InspectorPage {
+  static async open(port, target, { timeout = 5000 } = {}) {
+    const page = new InspectorPage();
+    page.pending = new Map();
+    page.nextId = 1;
+    page.socket = await WebSocketClient.connect(`ws://127.0.0.1:${port}${target.socket}`, { timeout });
+    const created = new Promise((resolve, reject) => {
+      page.socket.onmessage = (text) => {
+        const message = JSON.parse(text);
+        if (message.method === "Target.targetCreated") {
+          page.targetId = message.params.targetInfo.targetId;
+          resolve();
+        } else if (message.method === "Target.dispatchMessageFromTarget") {
+          page.settle(JSON.parse(message.params.message));
+        } else if (message.id !== undefined && message.error) {
+          page.settle(message);
+        }
+      };
+      page.socket.onclose = () => {
+        reject(new Error("inspector socket closed"));
+        for (const { reject: fail } of page.pending.values()) fail(new Error("inspector socket closed"));
+        page.pending.clear();
+      };
+    });
+    let timer;
+    try {
+      await Promise.race([
+        created,
+        new Promise((_, reject) => {
+          timer = setTimeout(() => reject(new Error(`no page behind ${target.socket}`)), timeout);
+        }),
+      ]);
+    } catch (error) {
+      page.close();
+      throw error;
+    } finally {
+      clearTimeout(timer);
+    }
+    return page;
+  }
+
+  settle(message) {
+    const waiting = this.pending.get(message.id);
+    if (!waiting) return;
+    this.pending.delete(message.id);
+    if (message.error) waiting.reject(new Error(message.error.message));
+    else waiting.resolve(message.result);
+  }
+
+  send(method, params = {}) {
+    const id = this.nextId++;
+    const inner = JSON.stringify({ id, method, params });
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.socket.send(
+        JSON.stringify({
+          id,
+          method: "Target.sendMessageToTarget",
+          params: { targetId: this.targetId, message: inner },
+        }),
+      );
+    });
+  }
+
+  // The value of `expression` (statements allowed, the last one's value counts) in the page; a
+  // promise is awaited; a thrown error or a rejected promise rejects.
+  async evaluate(expression) {
+    // WebKit's Runtime.evaluate cannot await, so the value always comes back as a promise to await.
+    const wrapped = `Promise.resolve((0, eval)(${JSON.stringify(expression)}))`;
+    const { result: promise, wasThrown } = await this.send("Runtime.evaluate", { expression: wrapped });
+    if (wasThrown) throw new Error(`page threw: ${promise.description}`);
+    const { result, wasThrown: rejected } = await this.send("Runtime.awaitPromise", {
+      promiseObjectId: promise.objectId,
+      returnByValue: true,
+    });
+    if (rejected) throw new Error(`page threw: ${result.description ?? JSON.stringify(result.value)}`);
+    return result.value;
+  }
+
+  close() {
+    this.socket.onclose = () => {};
+    this.socket.close();
+  }
+}
+
+// Opens the page whose URL satisfies `match` once it exists and has finished loading.
+export async function openPage(port, match, options = {}) {
+  const target = await waitForTarget(port, (t) => match(t.url), options);
+  const page = await InspectorPage.open(port, target);
+  try {
+    await waitFor(() => page.evaluate("document.readyState === 'complete'"), { what: "page load", ...options });
+  } catch (error) {
+    page.close();
+    throw error;
+  }
+  return page;
+}
+
+// ---- X --------------------------------------------------------------------------------------------
+
+async function tool(name, args) {
+  const { stdout } = await run(name, args, { env: process.env });
+  return stdout;
+}
+
+export const x = {
+  // Visible windows of a process, by _NET_WM_PID.
+  async windowsOf(pid) {
+    const out = await tool("xdotool", ["search", "--onlyvisible", "--pid", String(pid)]).catch(() => "");
+    return out.split("\n").filter(Boolean).map(Number);
+  },
+  async windowsNamed(name) {
+    const out = await tool("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`]).catch(() => "");
+    return out.split("\n").filter(Boolean).map(Number);
+  },
+  // Position of the window's top-left corner on the screen and its size, in pixels; whether mapped.
+  async geometry(id) {
+    const out = await tool("xwininfo", ["-id", String(id)]);
+    const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)[1]);
+    return {
+      x: field("Absolute upper-left X"),
+      y: field("Absolute upper-left Y"),
+      width: field("Width"),
+      height: field("Height"),
+      depth: field("Depth"),
+      viewable: /Map State: IsViewable/.test(out),
+    };
+  },
+  // Raw xprop text of one property ("_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE"), or "" when unset.
+  async property(id, name) {
+    const out = await tool("xprop", ["-id", String(id), name]);
+    return /not found|no such atom/.test(out) ? "" : out.trim();
+  },
+  async rootProperty(name) {
+    return (await tool("xprop", ["-root", name])).trim();
+  },
+  // A real click at (dx, dy) inside the window, through the X server.
+  async click(id, dx, dy, button = 1) {
+    const g = await this.geometry(id);
+    // No --sync: it waits for the pointer to move, forever when it already is there. The server
+    // handles the motion and the press in order anyway.
+    await tool("xdotool", ["mousemove", String(g.x + dx), String(g.y + dy), "click", String(button)]);
+  },
+  async focus(id) {
+    await tool("xdotool", ["windowfocus", "--sync", String(id)]);
+  },
+  async key(...keys) {
+    await tool("xdotool", ["key", "--clearmodifiers", ...keys]);
+  },
+  async type(text) {
+    await tool("xdotool", ["type", "--delay", "20", text]);
+  },
+  // The whole screen as PNG.
+  async screenshot(file) {
+    await tool("import", ["-window", "root", file]);
+    return file;
+  },
+  // [r, g, b] of one pixel of the screen.
+  async pixel(sx, sy) {
+    const out = await tool("import", ["-window", "root", "-crop", `1x1+${sx}+${sy}`, "-depth", "8", "txt:-"]);
+    const match = /\((\d+),(\d+),(\d+)/.exec(out.split("\n")[1]);
+    return match.slice(1, 4).map(Number);
+  },
+};

@@ -1,0 +1,126 @@
+// The webview host in the real program: the floating ball's window, the page bridge, the access
+// table, links that would leave the app, alert, and the pages' storage.
+import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import { launch, openPage, waitFor, x } from "./harness.mjs";
+
+const program = process.env.E2E_PINDLE;
+const isBall = (url) => url === "pindle://localhost/index.html";
+
+
+describe("the floating ball's page", () => {
+  let app;
+  let ball;
+
+  before(async () => {
+    app = await launch(program);
+    ball = await openPage(app.port, (url) => isBall(url));
+  });
+  after(async () => {
+    ball?.close();
+    await app?.stop();
+  });
+
+  test("shows in a 50 x 50 window above the others, without taskbar entry or decorations", async () => {
+    const [id] = await waitFor(() => x.windowsNamed("岚札").then((ids) => ids.length && ids), { what: "the window" });
+    const geometry = await x.geometry(id);
+    assert.deepEqual([geometry.width, geometry.height, geometry.viewable], [50, 50, true]);
+    const state = await x.property(id, "_NET_WM_STATE");
+    assert.match(state, /_NET_WM_STATE_ABOVE/);
+    assert.match(state, /_NET_WM_STATE_SKIP_TASKBAR/);
+    // Motif hints: flags with the decorations bit (2), and no decorations.
+    assert.match(await x.property(id, "_MOTIF_WM_HINTS"), /= 0x2, 0x0, 0x0/);
+    assert.equal(geometry.depth, 32, "a transparent window has an RGBA visual");
+  });
+
+  test("calls the program's own commands and hears 'not found' for unknown ones", async () => {
+    assert.equal(await ball.evaluate("hostBridge.invoke('get_app_version')"), "3.1.7");
+    assert.deepEqual(await ball.evaluate("hostBridge.invoke('get_tasks')"), []);
+    assert.equal(
+      await ball.evaluate("hostBridge.invoke('no_such_command').catch((error) => 'rejected: ' + error)"),
+      "rejected: Command no_such_command not found",
+    );
+  });
+
+  test("is refused confirm and the host commands the table does not grant", async () => {
+    assert.equal(
+      await ball.evaluate("confirm('sure?').then(() => 'resolved', (error) => error)"),
+      "Command plugin:dialog|confirm not allowed by ACL",
+    );
+    assert.equal(
+      await ball.evaluate("hostBridge.invoke('plugin:shell|execute', {}).catch((error) => error)"),
+      "Command plugin:shell|execute not allowed by ACL",
+    );
+    assert.match(
+      await ball.evaluate("hostBridge.invoke('plugin:window|title').catch((error) => error)"),
+      /not supported/,
+    );
+  });
+
+  test("serves the embedded files by exact path only, with their types", async () => {
+    const status = (p) => ball.evaluate(`fetch(${JSON.stringify(p)}).then((r) => r.status + ' ' + r.headers.get('content-type'))`);
+    assert.match(await status("/index.html"), /^200 text\/html/);
+    assert.equal(await status("/"), "404 text/plain");
+    assert.equal(await status("/INDEX.html"), "404 text/plain");
+    assert.equal(await status("/index.html/"), "404 text/plain");
+  });
+
+  test("stays on its page when a plain link to a remote page is clicked", async () => {
+    await ball.evaluate(`(() => {
+      const link = document.createElement('a');
+      link.href = 'https://example.com/';
+      link.textContent = 'away';
+      link.style = 'position: fixed; inset: 0; z-index: 99999; display: block; pointer-events: auto';
+      document.body.appendChild(link);
+      window.linkClicks = 0;
+      link.addEventListener('click', () => window.linkClicks++);
+    })()`);
+    const [id] = await x.windowsNamed("岚札");
+    await x.click(id, 25, 25);
+    await waitFor(() => ball.evaluate("window.linkClicks === 1"), { what: "the click on the link" });
+    await sleep(500);
+    assert.equal(await ball.evaluate("location.href"), "pindle://localhost/index.html");
+    // The address went to the default application instead (there is none in this session).
+    await waitFor(() => app.stderr().includes("opening https://example.com/ failed"), { what: "the open attempt" });
+  });
+
+  test("goes on at once after alert, while the message dialog shows", async () => {
+    const before = (await x.windowsOf(app.pid)).length;
+    assert.equal(await ball.evaluate("(() => { alert('提醒'); return 'after alert'; })()"), "after alert");
+    await waitFor(async () => (await x.windowsOf(app.pid)).length === before + 1, { what: "the message dialog" });
+  });
+});
+
+test("the pages' local storage outlives the program", async () => {
+  const root = path.join(process.env.E2E_TMP, "storage");
+  const env = { HOME: root, XDG_DATA_HOME: path.join(root, "data"), XDG_CACHE_HOME: path.join(root, "cache") };
+  mkdirSync(root, { recursive: true });
+
+  let app = await launch(program, { env });
+  let ball = await openPage(app.port, isBall);
+  assert.equal(await ball.evaluate("location.origin + ' ' + isSecureContext"), "pindle://localhost true");
+  await ball.evaluate("localStorage.setItem('pindle_holidays_2026', '{\"x\":1}')");
+  await sleep(1500);  // the storage is written behind the page's back
+  ball.close();
+  await app.stop();
+
+  app = await launch(program, { env });
+  ball = await openPage(app.port, isBall);
+  assert.equal(await ball.evaluate("localStorage.getItem('pindle_holidays_2026')"), '{"x":1}');
+  ball.close();
+  await app.stop();
+});
+
+test("exit_app ends the program with code 0", async () => {
+  const app = await launch(program);
+  const ball = await openPage(app.port, isBall);
+  ball.evaluate("hostBridge.invoke('exit_app')").catch(() => {});
+  const status = await Promise.race([app.exited, sleep(5000).then(() => null)]);
+  ball.close();
+  await app.stop();
+  assert.deepEqual(status, { code: 0, signal: null });
+});
