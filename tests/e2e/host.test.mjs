@@ -1,14 +1,17 @@
 // The webview host in the real program: the floating ball's window, the page bridge, the access
 // table, links that would leave the app, alert, and the pages' storage.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
+import { promisify } from "node:util";
 
 import { launch, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
+const xdotool = (...args) => promisify(execFile)("xdotool", args.map(String));
 const isBall = (url) => url === "pindle://localhost/index.html";
 
 
@@ -88,12 +91,76 @@ describe("the floating ball's page", () => {
     await waitFor(() => app.stderr().includes("opening https://example.com/ failed"), { what: "the open attempt" });
   });
 
+  test("hands _blank and Ctrl-clicked links to the host instead of following them", async () => {
+    await ball.evaluate(`(() => {
+      const link = document.querySelector('a');
+      window.taken = [];
+      window.addEventListener('click', (event) => window.taken.push(event.defaultPrevented));
+      link.target = '_blank';
+    })()`);
+    const [id] = await x.windowsNamed("岚札");
+    await x.click(id, 25, 25);
+    await waitFor(() => ball.evaluate("window.taken.length === 1"), { what: "the _blank click" });
+    await ball.evaluate("document.querySelector('a').removeAttribute('target')");
+    const g = await x.geometry(id);
+    await xdotool("mousemove", g.x + 25, g.y + 25, "keydown", "ctrl", "click", 1, "keyup", "ctrl");
+    await waitFor(() => ball.evaluate("window.taken.length === 2"), { what: "the Ctrl-click" });
+    assert.deepEqual(await ball.evaluate("window.taken"), [true, true]);
+    assert.equal(await ball.evaluate("location.href"), "pindle://localhost/index.html");
+    assert.equal((await app.targets()).filter((t) => t.url.includes("example.com")).length, 0);
+  });
+
   test("goes on at once after alert, while the message dialog shows", async () => {
     const before = (await x.windowsOf(app.pid)).length;
     assert.equal(await ball.evaluate("(() => { alert('提醒'); return 'after alert'; })()"), "after alert");
     await waitFor(async () => (await x.windowsOf(app.pid)).length === before + 1, { what: "the message dialog" });
   });
 });
+
+test("a press on the panel's drag region moves the panel", async () => {
+  const app = await launch(program);
+  try {
+    await dragPanel(app);
+  } finally {
+    await app.stop();
+  }
+});
+
+async function dragPanel(app) {
+  const panel = await openPage(app.port, (url) => url === "pindle://localhost/panel.html");
+  const [id] = await waitFor(() => x.windowsNamed("岚札 - 任务管理").then((ids) => ids.length && ids), {
+    what: "the panel shown by its first render",
+  });
+  // A spot of the header that is drag region itself, not one of its buttons.
+  const spot = await panel.evaluate(`(() => {
+    for (let x = 5; x < innerWidth; x += 5) {
+      const element = document.elementFromPoint(x, 20);
+      if (element && element.hasAttribute('data-drag-region')) return x;
+    }
+    return null;
+  })()`);
+  assert.ok(spot, "the header has a drag region");
+  await panel.evaluate("window.downs = []; document.addEventListener('mousedown', (e) => window.downs.push(e.target.tagName + e.screenX + ',' + e.screenY), true)");
+  await sleep(1000);  // the panel settles: shown, placed and focused by its first render
+  const start = await x.geometry(id);
+  // Away from the screen's edges, where the window manager would hold the window back.
+  const [screenWidth, screenHeight] = (await x.rootProperty("_NET_DESKTOP_GEOMETRY")).match(/\d+/g).map(Number);
+  const dx = start.x + start.width + 80 <= screenWidth ? 80 : -80;
+  const dy = start.y + start.height + 40 <= screenHeight ? 40 : -40;
+  await xdotool("mousemove", start.x + spot, start.y + 20, "mousedown", 1);
+  await sleep(300);
+  await xdotool("mousemove", start.x + spot + dx / 2, start.y + 20 + dy / 2);
+  await sleep(200);
+  await xdotool("mousemove", start.x + spot + dx, start.y + 20 + dy, "mouseup", 1);
+  let moved;
+  await waitFor(async () => {
+    moved = await x.geometry(id);
+    return moved.x === start.x + dx && moved.y === start.y + dy;
+  }, { what: "the panel at its new place" }).catch(async (error) => {
+    throw new Error(`${error.message}: from ${JSON.stringify(start)} to ${JSON.stringify(moved)}, spot ${spot}, ${await panel.evaluate("JSON.stringify(window.downs)")}`);
+  });
+  panel.close();
+}
 
 test("the pages' local storage outlives the program", async () => {
   const root = path.join(process.env.E2E_TMP, "storage");
