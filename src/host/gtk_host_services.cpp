@@ -23,7 +23,7 @@ GtkHostServices::GtkHostServices(GtkToolkit& toolkit, bool notifications)
 
 void GtkHostServices::show_save_dialog(const std::string& window_label, const SaveDialogOptions& options,
                                        std::function<void(std::optional<std::string>)> done) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(options.title.empty() ? nullptr : options.title.c_str(),
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(options.title.empty() ? "保存文件" : options.title.c_str(),
                                                   toolkit_.native_window(window_label), GTK_FILE_CHOOSER_ACTION_SAVE,
                                                   "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -34,14 +34,12 @@ void GtkHostServices::show_save_dialog(const std::string& window_label, const Sa
     for (const auto& extension : filter.extensions) gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
     gtk_file_chooser_add_filter(chooser, file_filter);
   }
-  if (!options.default_path.empty()) {
-    std::filesystem::path proposed(options.default_path);
-    std::error_code error;
-    if (proposed.has_parent_path() && std::filesystem::is_directory(proposed.parent_path(), error)) {
-      gtk_file_chooser_set_current_folder(chooser, proposed.parent_path().c_str());
-    }
-    gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
-  }
+  // A bare file name is proposed in the home folder, not in whatever folder the program runs in.
+  std::filesystem::path proposed(options.default_path);
+  std::error_code error;
+  bool has_folder = proposed.has_parent_path() && std::filesystem::is_directory(proposed.parent_path(), error);
+  gtk_file_chooser_set_current_folder(chooser, has_folder ? proposed.parent_path().c_str() : g_get_home_dir());
+  if (proposed.has_filename()) gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
   auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, gpointer data) {
                      std::unique_ptr<std::function<void(std::optional<std::string>)>> finish(

@@ -162,32 +162,65 @@ async function dragPanel(app) {
   panel.close();
 }
 
+test("the save dialog proposes the page's file name in the home folder, and answers null when cancelled", async () => {
+  const app = await launch(program);
+  try {
+    const panel = await openPage(app.port, (url) => url === "pindle://localhost/panel.html");
+    const save = `hostBridge.invoke('plugin:dialog|save', { options: {
+      filters: [{ name: 'Markdown', extensions: ['md'] }], defaultPath: 'tasks_2026-12-16.md' } })`;
+    const dialog = () => waitFor(() => x.windowsNamed("保存文件").then((ids) => ids.length && ids), { what: "the dialog" });
+
+    const chosen = panel.evaluate(save);
+    let [id] = await dialog();
+    await x.focus(id);
+    await x.key("Return");
+    assert.equal(await chosen, path.join(app.dirs.home, "tasks_2026-12-16.md"));
+
+    const cancelled = panel.evaluate(save);
+    [id] = await dialog();
+    await x.focus(id);
+    await x.key("Escape");
+    assert.equal(await cancelled, null);
+    panel.close();
+  } finally {
+    await app.stop();
+  }
+});
+
 test("the pages' local storage outlives the program", async () => {
   const root = path.join(process.env.E2E_TMP, "storage");
   const env = { HOME: root, XDG_DATA_HOME: path.join(root, "data"), XDG_CACHE_HOME: path.join(root, "cache") };
   mkdirSync(root, { recursive: true });
 
-  let app = await launch(program, { env });
-  let ball = await openPage(app.port, isBall);
-  assert.equal(await ball.evaluate("location.origin + ' ' + isSecureContext"), "pindle://localhost true");
-  await ball.evaluate("localStorage.setItem('pindle_holidays_2026', '{\"x\":1}')");
-  await sleep(1500);  // the storage is written behind the page's back
-  ball.close();
-  await app.stop();
-
-  app = await launch(program, { env });
-  ball = await openPage(app.port, isBall);
-  assert.equal(await ball.evaluate("localStorage.getItem('pindle_holidays_2026')"), '{"x":1}');
-  ball.close();
-  await app.stop();
+  const stored = async (write) => {
+    const app = await launch(program, { env });
+    try {
+      const ball = await openPage(app.port, isBall);
+      assert.equal(await ball.evaluate("location.origin + ' ' + isSecureContext"), "pindle://localhost true");
+      if (write) {
+        await ball.evaluate("localStorage.setItem('pindle_holidays_2026', '{\"x\":1}')");
+        await sleep(1500);  // the storage is written behind the page's back
+      }
+      const value = await ball.evaluate("localStorage.getItem('pindle_holidays_2026')");
+      ball.close();
+      return value;
+    } finally {
+      await app.stop();
+    }
+  };
+  assert.equal(await stored(true), '{"x":1}');
+  assert.equal(await stored(false), '{"x":1}');
 });
 
 test("exit_app ends the program with code 0", async () => {
   const app = await launch(program);
-  const ball = await openPage(app.port, isBall);
-  ball.evaluate("hostBridge.invoke('exit_app')").catch(() => {});
-  const status = await Promise.race([app.exited, sleep(5000).then(() => null)]);
-  ball.close();
-  await app.stop();
-  assert.deepEqual(status, { code: 0, signal: null });
+  try {
+    const ball = await openPage(app.port, isBall);
+    ball.evaluate("hostBridge.invoke('exit_app')").catch(() => {});
+    const status = await Promise.race([app.exited, sleep(5000).then(() => null)]);
+    ball.close();
+    assert.deepEqual(status, { code: 0, signal: null });
+  } finally {
+    await app.stop();
+  }
 });
