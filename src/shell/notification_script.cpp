@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include "commands/console.h"
+#include "host/script_literal.h"
 
 namespace pindle {
 
 std::string notification_update_script(std::string_view title, std::string_view body) {
   return fmt::format("window.updateNotificationContent && window.updateNotificationContent({}, {})",
-                     quoted_text(title), quoted_text(body));
+                     script_string_literal(title), script_string_literal(body));
 }
 
 }  // namespace pindle

@@ -23,8 +23,9 @@ TEST(NotificationScript, QuotesEachTextAsAScriptLiteral) {
       {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
       {"任务：写报告，3 点 'now' (ok)!", R"("任务：写报告，3 点 'now' (ok)!")"},
       {"tab\there\r", R"("tab\there\r")"},
-      {"注意\u26a0\ufe0f", "\"注意\u26a0\\u{fe0f}\""},
-      {"a\u3000b\u200bc", R"("a\u{3000}b\u{200b}c")"},
+      {"注意\u26a0\ufe0f a\u3000b", "\"注意\u26a0\ufe0f a\u3000b\""},
+      // Line breaks to a script parser, and a control character.
+      {"a\u2028b\u2029c\x01", R"("a\u2028b\u2029c\u0001")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(notification_update_script(c.text, "x"),
