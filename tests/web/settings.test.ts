@@ -1,0 +1,111 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { DEFAULT_SETTINGS, createSettingsStore } from '../../web/src/shared/settings';
+import type { PageSettings } from '../../web/src/shared/types';
+import { deferred, installHostBridge, quietConsole, rejectWith } from './hostBridge';
+
+const stored = (patch: Partial<PageSettings> = {}): PageSettings => {
+  const { ideas_completed_last: _dropped, ...native } = DEFAULT_SETTINGS;
+  return { ...native, calendar_sort_order: 'asc', calendar_completed_last: false, ...patch } as PageSettings;
+};
+
+describe('settings cache', () => {
+  let console_: ReturnType<typeof quietConsole>;
+  beforeEach(() => {
+    console_ = quietConsole();
+  });
+
+  it('adopts the loaded record and saves the whole merged object', async () => {
+    const bridge = installHostBridge({ load_app_settings: () => stored({ calendar_weeks: 4 }) });
+    const store = createSettingsStore();
+    await store.loadSettings();
+    await store.updateSettings({ active_tab: 'ideas' });
+
+    expect(bridge.commands()).toEqual(['load_app_settings', 'save_app_settings']);
+    expect(bridge.argsOf('save_app_settings')[0]).toEqual({
+      settings: stored({ calendar_weeks: 4, active_tab: 'ideas' }),
+    });
+    expect(store.getSettings().active_tab).toBe('ideas');
+  });
+
+  it('overlapping updates keep each other’s keys, and the last save agrees with the cache', async () => {
+    const firstSave = deferred<null>();
+    const bridge = installHostBridge({ load_app_settings: () => stored() });
+    const store = createSettingsStore();
+    await store.loadSettings();
+    bridge.handle('save_app_settings', () => firstSave.promise);
+
+    const first = store.updateSettings({ show_completed: true });
+    bridge.handle('save_app_settings', () => null);
+    const second = store.updateSettings({ calendar_weeks: 2 });
+    firstSave.resolve(null);
+    await Promise.all([first, second]);
+
+    const saves = bridge.argsOf('save_app_settings').map((a) => a.settings as PageSettings);
+    expect(saves).toHaveLength(2);
+    expect(saves[1]).toMatchObject({ show_completed: true, calendar_weeks: 2 });
+    expect(store.getSettings()).toEqual(saves[1]);
+  });
+
+  it('a failed save leaves the cache as it was and still resolves', async () => {
+    installHostBridge({ load_app_settings: () => stored(), save_app_settings: rejectWith('disk full') });
+    const store = createSettingsStore();
+    await store.loadSettings();
+    await expect(store.updateSettings({ calendar_weeks: 1 })).resolves.toBeUndefined();
+    expect(store.getSettings().calendar_weeks).toBe(3);
+    expect(console_.error).toHaveBeenCalledWith('Failed to save settings:', 'disk full');
+  });
+
+  it('after a failed load it works on the page defaults and never saves them over the stored settings', async () => {
+    const bridge = installHostBridge({ load_app_settings: rejectWith('unreadable') });
+    const store = createSettingsStore();
+    await store.loadSettings();
+    expect(store.getSettings()).toEqual(DEFAULT_SETTINGS);
+
+    await store.updateSettings({ active_tab: 'tasks' });
+    expect(bridge.commands()).not.toContain('save_app_settings');
+    expect(console_.error).toHaveBeenCalledWith('Failed to load settings:', 'unreadable');
+  });
+
+  it('an update after a failed load loads again first and saves on what it then read', async () => {
+    const bridge = installHostBridge({ load_app_settings: rejectWith('busy') });
+    const store = createSettingsStore();
+    await store.loadSettings();
+    bridge.handle('load_app_settings', () => stored({ notification_duration: 30 }));
+
+    await store.updateSettings({ active_tab: 'calendar' });
+    expect(bridge.commands()).toEqual(['load_app_settings', 'load_app_settings', 'save_app_settings']);
+    expect(bridge.argsOf('save_app_settings')[0].settings).toMatchObject({
+      notification_duration: 30,
+      active_tab: 'calendar',
+    });
+  });
+
+  it('toggleCollapsedTask appends an absent id and removes every copy of a present one', async () => {
+    installHostBridge({ load_app_settings: () => stored({ collapsed_tasks: ['a', 'b', 'a'] }) });
+    const store = createSettingsStore();
+    await store.loadSettings();
+    const settings = store.accessor();
+    await expect(settings.toggleCollapsedTask('c')).resolves.toEqual(['a', 'b', 'a', 'c']);
+    await expect(settings.toggleCollapsedTask('a')).resolves.toEqual(['b', 'c']);
+    expect(store.getSettings().collapsed_tasks).toEqual(['b', 'c']);
+  });
+
+  it('offers a getter and a setter for every key, named in CamelCase', async () => {
+    const bridge = installHostBridge({ load_app_settings: () => stored() });
+    const store = createSettingsStore();
+    await store.loadSettings();
+    const settings = store.accessor() as unknown as Record<string, (value?: unknown) => Promise<unknown>>;
+    const names: [keyof PageSettings, string][] = [
+      ['active_tab', 'ActiveTab'],
+      ['ideas_completed_last', 'IdeasCompletedLast'],
+      ['calendar_step_strikethrough', 'CalendarStepStrikethrough'],
+      ['reminder_before_step', 'ReminderBeforeStep'],
+    ];
+    for (const [key, name] of names) {
+      await settings[`set${name}`]('x');
+      await expect(settings[`get${name}`]()).resolves.toBe('x');
+      expect(bridge.calls.at(-1)?.args.settings).toMatchObject({ [key]: 'x' });
+    }
+    expect(Object.keys(settings).filter((n) => n.startsWith('get') && n !== 'getSettings')).toHaveLength(20);
+  });
+});

@@ -1,0 +1,154 @@
+import { useEffect, useRef } from 'react';
+import { invoke } from '../shared/bridge';
+import { roundCoordinate } from '../shared/coordinates';
+import { useSettings } from '../shared/settings';
+import {
+  MENU_AUTO_HIDE_MS,
+  clampBall,
+  exceedsDragThreshold,
+  menuPosition,
+  startPosition,
+  type Point,
+  type Size,
+} from './placement';
+
+// The size the native side answered at start; a missing or zero number falls back to the webview's own.
+function currentScreen(answered: Size | undefined): Size {
+  return {
+    width: answered?.width || window.screen.width,
+    height: answered?.height || window.screen.height,
+  };
+}
+
+async function placeBallAtStart(ball: { current: Point }, screenSize: { current?: Size }): Promise<void> {
+  try {
+    const [width, height] = await invoke<[number, number]>('get_screen_size');
+    screenSize.current = { width, height };
+  } catch (error) {
+    console.error('Failed to get screen size:', error);
+  }
+  const position = startPosition(currentScreen(screenSize.current));
+  ball.current = position;
+  await invoke('move_window', { label: 'floatball', ...position });
+}
+
+async function showBallMenu(ball: Point, screen: Size): Promise<void> {
+  await invoke('hide_contextmenu');
+  await invoke('show_contextmenu', menuPosition(ball, screen));
+  setTimeout(() => {
+    invoke<boolean>('is_contextmenu_visible')
+      .then((visible) => (visible ? invoke('hide_contextmenu') : undefined))
+      .catch(() => undefined);
+  }, MENU_AUTO_HIDE_MS);
+}
+
+interface PressState {
+  pressed: boolean;
+  rightPress: boolean;
+  dragging: boolean;
+  pressPoint: Point;
+  grabOffset: Point;
+}
+
+export function FloatBall() {
+  const settings = useSettings();
+  const ballRef = useRef<HTMLDivElement>(null);
+  const ball = useRef<Point>({ x: 0, y: 0 });
+  const screenSize = useRef<Size | undefined>(undefined);
+  const press = useRef<PressState>({
+    pressed: false,
+    rightPress: false,
+    dragging: false,
+    pressPoint: { x: 0, y: 0 },
+    grabOffset: { x: 0, y: 0 },
+  });
+
+  useEffect(() => {
+    placeBallAtStart(ball, screenSize).catch((error) => console.error('Failed to place floatball:', error));
+  }, []);
+
+  useEffect(() => {
+    const element = ballRef.current;
+    if (!element) return;
+
+    const showPanelFromBall = async () => {
+      const tab = await settings.getActiveTab();
+      const weeks = await settings.getCalendarWeeks();
+      try {
+        await invoke('perform_backup_check');
+        const [x, y] = await invoke<[number, number]>('get_floatball_position');
+        await invoke('show_panel', { floatballX: roundCoordinate(x), floatballY: roundCoordinate(y), tab, weeks });
+      } catch (error) {
+        console.error('Failed to get floatball position:', error);
+        await invoke('show_panel', {
+          floatballX: roundCoordinate(ball.current.x),
+          floatballY: roundCoordinate(ball.current.y),
+          tab,
+          weeks,
+        });
+      }
+    };
+
+    const onPress = (event: MouseEvent) => {
+      event.preventDefault();
+      event.stopPropagation();
+      const state = press.current;
+      state.pressed = true;
+      state.rightPress = event.button === 2;
+      state.pressPoint = { x: event.screenX, y: event.screenY };
+      state.dragging = false;
+      state.grabOffset = { x: event.screenX - ball.current.x, y: event.screenY - ball.current.y };
+      if (state.rightPress) {
+        showBallMenu(ball.current, currentScreen(screenSize.current)).catch((error) => console.error('Failed to show context menu:', error));
+        state.pressed = false;
+      }
+    };
+
+    const onMove = (event: MouseEvent) => {
+      const state = press.current;
+      if (!state.pressed) return;
+      const dx = event.screenX - state.pressPoint.x;
+      const dy = event.screenY - state.pressPoint.y;
+      if (!state.dragging && exceedsDragThreshold(dx, dy)) state.dragging = true;
+      if (!state.dragging) return;
+      const target = { x: event.screenX - state.grabOffset.x, y: event.screenY - state.grabOffset.y };
+      ball.current = clampBall(target, currentScreen(screenSize.current));
+      invoke('move_window', { label: 'floatball', ...ball.current }).catch((error) => console.error(error));
+    };
+
+    const onRelease = () => {
+      const state = press.current;
+      if (!state.pressed) return;
+      state.pressed = false;
+      if (!state.dragging && !state.rightPress) {
+        showPanelFromBall().catch((error) => console.error('Failed to show panel:', error));
+      }
+      state.dragging = false;
+      state.rightPress = false;
+    };
+
+    const onContextMenu = (event: Event) => event.preventDefault();
+
+    element.addEventListener('mousedown', onPress);
+    element.addEventListener('contextmenu', onContextMenu);
+    window.addEventListener('mousemove', onMove);
+    window.addEventListener('mouseup', onRelease);
+    return () => {
+      element.removeEventListener('mousedown', onPress);
+      element.removeEventListener('contextmenu', onContextMenu);
+      window.removeEventListener('mousemove', onMove);
+      window.removeEventListener('mouseup', onRelease);
+    };
+  }, [settings]);
+
+  return (
+    <div className="floatball" ref={ballRef}>
+      <div className="floatball-inner">
+        <div className="floatball-shine" />
+        <svg className="floatball-icon" viewBox="0 0 24 24" width="24" height="24">
+          <path fill="white" d="M13 2L4 14h7l-2 8 11-12h-7l2-8z" />
+        </svg>
+      </div>
+    </div>
+  );
+}

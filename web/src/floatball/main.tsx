@@ -1,0 +1,12 @@
+import { createRoot } from 'react-dom/client';
+import { loadSettings } from '../shared/settings';
+import { useNotification } from '../shared/notification';
+import { FloatBall } from './FloatBall';
+import './floatball.css';
+
+loadSettings().then(() => {
+  useNotification()
+    .ensureNotificationPermission()
+    .then((granted) => console.log('[Main] Notification permission granted:', granted));
+  createRoot(document.getElementById('root')!).render(<FloatBall />);
+});

@@ -1,0 +1,22 @@
+import { createRoot } from 'react-dom/client';
+import { getSettings, loadSettings } from '../shared/settings';
+import { useNotification } from '../shared/notification';
+import { START_FALLBACK_MS, createCardController } from './card';
+import { NotificationCard } from './NotificationCard';
+import './notification.css';
+
+declare global {
+  interface Window {
+    updateNotificationContent?: (title: string, body: string) => void;
+  }
+}
+
+const card = createCardController(getSettings, useNotification());
+
+loadSettings().then(() => console.log('[Notification] Settings ready'));
+setTimeout(() => {
+  console.log('[Notification] Safety fallback triggered');
+  card.notifyDone();
+}, START_FALLBACK_MS);
+window.updateNotificationContent = card.updateContent;
+createRoot(document.getElementById('root')!).render(<NotificationCard card={card} />);

@@ -1,0 +1,183 @@
+// Decides when tasks and steps are due for a reminder and hands each due one to the notification queue.
+import { useEffect, useRef } from 'react';
+import { getSettings } from '../shared/settings';
+import { useNotification, type NotificationQueue } from '../shared/notification';
+import type { PageSettings, Step, Task } from '../shared/types';
+
+export const MIN_CHECK_DELAY_MS = 500;
+export const MAX_CHECK_DELAY_MS = 60000;
+
+type Timer = ReturnType<typeof setTimeout>;
+type Reminders = Pick<NotificationQueue, 'showTaskReminder' | 'showStepReminder'>;
+
+const strictNumber = (piece: string | undefined) =>
+  piece === undefined || piece.trim() === '' ? NaN : Number(piece);
+
+// Milliseconds since the epoch of a local YYYY-MM-DDTHH:MM text; NaN when it cannot be read.
+export function parseLocalDateTime(text: string | null | undefined, now: number = Date.now()): number {
+  if (!text) return now;
+  if (text.includes('T') && !text.endsWith('Z')) {
+    const [datePart, timePart] = text.split('T');
+    const [year, month, day] = datePart.split('-').map(strictNumber);
+    const [hour, minute] = timePart.split(':').map(strictNumber);
+    if ([year, month, day, hour, minute].some((n) => Number.isNaN(n))) return NaN;
+    return new Date(year, month - 1, day, hour, minute, 0, 0).getTime();
+  }
+  return new Date(text).getTime();
+}
+
+const isOpen = (item: { status?: string }) => item.status !== 'Completed' && item.status !== 'Skipped';
+const taskNotificationsOn = (task: Task) => task.notification_enabled !== false;
+const stepNotificationsOn = (task: Task, step: Step) =>
+  taskNotificationsOn(task) && (typeof step.notification_enabled === 'boolean' ? step.notification_enabled : true);
+
+// Only what decides a reminder's timing: ids, starts and statuses.
+export function taskSignature(tasks: readonly Task[]): string {
+  return tasks
+    .map((task) => {
+      const steps = (task.steps ?? []).map((step) => `${step.id}:${step.start_time}:${step.status}`).join(',');
+      return `${task.id}:${task.start_time}:${task.status}:[${steps}]`;
+    })
+    .join('|');
+}
+
+export function computeNextDelay(tasks: readonly Task[], now: number = Date.now()): number {
+  let best: number | undefined;
+  const consider = (startTime: string) => {
+    const ahead = parseLocalDateTime(startTime, now) - now;
+    if (ahead > 0 && (best === undefined || ahead < best)) best = ahead;
+  };
+  for (const task of tasks) {
+    if (!isOpen(task) || !taskNotificationsOn(task)) continue;
+    consider(task.start_time);
+    for (const step of task.steps ?? []) {
+      if (isOpen(step) && stepNotificationsOn(task, step)) consider(step.start_time);
+    }
+  }
+  if (best === undefined) return MAX_CHECK_DELAY_MS;
+  return Math.min(Math.max(best, MIN_CHECK_DELAY_MS), MAX_CHECK_DELAY_MS);
+}
+
+export interface ReminderScheduler {
+  takeTasks(tasks: readonly Task[]): void;
+  stop(): void;
+}
+
+export function createReminderScheduler(reminders: Reminders, readSettings: () => PageSettings): ReminderScheduler {
+  const sentTaskKeys = new Set<string>();
+  const sentStepKeys = new Set<string>();
+  let checkTimer: Timer | undefined;
+  let signature = '';
+  let tasks: readonly Task[] = [];
+
+  // One reminder per item and check however many of its lead times are due: all due keys count as sent.
+  const remindOnce = (
+    label: 'Task' | 'Step',
+    startTime: string,
+    now: number,
+    leadTimes: readonly number[],
+    keyOf: (minutes: number) => string,
+    sent: Set<string>,
+    send: () => void,
+  ) => {
+    const minutesAhead = (parseLocalDateTime(startTime, now) - now) / 60000;
+    console.log(`[Reminder] ${label} start:`, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
+    const dueKeys: string[] = [];
+    for (const minutes of leadTimes) {
+      const due = minutesAhead > 0 && minutesAhead <= minutes;
+      console.log(`[Reminder] ${label} reminder check - minutes:`, minutes, '| shouldNotify:', due);
+      if (!due) continue;
+      const key = keyOf(minutes);
+      if (sent.has(key)) console.log(`[Reminder] ${label} notification already sent:`, key);
+      else dueKeys.push(key);
+    }
+    if (dueKeys.length === 0) return;
+    dueKeys.forEach((key) => sent.add(key));
+    send();
+  };
+
+  const checkReminders = () => {
+    console.log('[Reminder] ========== Checking reminders... ==========');
+    const settings = readSettings();
+    const enabled = settings.notification_enabled;
+    const beforeTask = settings.reminder_before_task ?? [];
+    const beforeStep = settings.reminder_before_step ?? [];
+    const now = Date.now();
+    console.log('[Reminder] Current time:', new Date(now).toLocaleString());
+    console.log('[Reminder] Settings - Global enabled:', enabled);
+    console.log('[Reminder] Settings - beforeTask:', beforeTask, ', beforeStep:', beforeStep);
+    if (!enabled) {
+      scheduleNextCheck();
+      return;
+    }
+    for (const task of tasks) {
+      console.log('[Reminder] ---- Task:', task.title, '| status:', task.status, '----');
+      if (!isOpen(task)) {
+        console.log('[Reminder] Task skipped (completed/skipped)');
+        continue;
+      }
+      if (!taskNotificationsOn(task)) {
+        console.log('[Reminder] Task notification disabled, skipping');
+        continue;
+      }
+      remindOnce('Task', task.start_time, now, beforeTask, (m) => `${task.id}-task-${m}`, sentTaskKeys, () => {
+        console.log('[Reminder] >>> Sending TASK notification for:', task.title);
+        void reminders.showTaskReminder(task.id, task.title, task.description ?? '', task.steps ?? [], task.start_time);
+      });
+      for (const step of task.steps ?? []) {
+        console.log('[Reminder] Step:', step.content, '| status:', step.status);
+        if (!isOpen(step)) {
+          console.log('[Reminder] Step skipped (completed/skipped)');
+          continue;
+        }
+        if (!stepNotificationsOn(task, step)) {
+          console.log('[Reminder] Step notification disabled, skipping');
+          continue;
+        }
+        remindOnce('Step', step.start_time, now, beforeStep, (m) => `${step.id}-step-${m}`, sentStepKeys, () => {
+          console.log('[Reminder] >>> Sending STEP notification for:', step.content);
+          void reminders.showStepReminder(task.title, step.id, step.content, step.description ?? '', step.start_time);
+        });
+      }
+    }
+    console.log('[Reminder] ========== Check complete ==========');
+    scheduleNextCheck();
+  };
+
+  const scheduleNextCheck = () => {
+    if (checkTimer !== undefined) clearTimeout(checkTimer);
+    const delay = computeNextDelay(tasks);
+    console.log('[Reminder] Next check in', delay, 'ms');
+    checkTimer = setTimeout(checkReminders, delay);
+  };
+
+  return {
+    takeTasks(next) {
+      tasks = next;
+      const nextSignature = taskSignature(next);
+      if (signature !== '' && signature !== nextSignature) {
+        console.log('[Reminder] Task data changed, clearing notification state');
+        signature = nextSignature;
+        sentTaskKeys.clear();
+        sentStepKeys.clear();
+        checkReminders();
+        return;
+      }
+      signature = nextSignature;
+      scheduleNextCheck();
+    },
+    stop() {
+      if (checkTimer !== undefined) clearTimeout(checkTimer);
+      checkTimer = undefined;
+    },
+  };
+}
+
+export function useReminderScheduler(tasks: readonly Task[]): void {
+  const scheduler = useRef<ReminderScheduler | null>(null);
+  if (scheduler.current === null) scheduler.current = createReminderScheduler(useNotification(), getSettings);
+  useEffect(() => {
+    scheduler.current?.takeTasks(tasks);
+  }, [tasks]);
+  useEffect(() => () => scheduler.current?.stop(), []);
+}

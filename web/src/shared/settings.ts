@@ -1,0 +1,151 @@
+// The page's settings cache. Every page has its own; only load and update reach the native side.
+import { invoke } from './bridge';
+import type { PageSettings } from './types';
+
+export const DEFAULT_SETTINGS: Readonly<PageSettings> = Object.freeze({
+  active_tab: 'tasks',
+  show_completed: false,
+  calendar_weeks: 3,
+  collapsed_tasks: [],
+  expand_all_tasks: true,
+  calendar_sort_order: 'desc',
+  calendar_completed_last: true,
+  ideas_view_mode: 'grid',
+  ideas_sort_by: 'updated_at',
+  ideas_sort_order: 'desc',
+  ideas_completed_last: true,
+  theme_mode: 'system',
+  task_title_strikethrough: true,
+  step_strikethrough: true,
+  calendar_task_strikethrough: true,
+  calendar_step_strikethrough: true,
+  notification_enabled: true,
+  notification_duration: 10,
+  reminder_before_task: [5],
+  reminder_before_step: [5],
+});
+
+type SettingKey = keyof PageSettings;
+type CamelCase<S extends string> = S extends `${infer Head}_${infer Tail}`
+  ? `${Head}${Capitalize<CamelCase<Tail>>}`
+  : S;
+type AccessorName<K extends string> = Capitalize<CamelCase<K>>;
+
+type Getters = {
+  [K in SettingKey as `get${AccessorName<K>}`]-?: () => Promise<PageSettings[K]>;
+};
+type Setters = {
+  [K in SettingKey as `set${AccessorName<K>}`]-?: (value: NonNullable<PageSettings[K]>) => Promise<void>;
+};
+
+export type SettingsAccessor = Getters &
+  Setters & {
+    getSettings(): PageSettings;
+    updateSettings(patch: Partial<PageSettings>): Promise<void>;
+    toggleCollapsedTask(taskId: string): Promise<string[]>;
+  };
+
+export interface SettingsStore {
+  loadSettings(): Promise<void>;
+  updateSettings(patch: Partial<PageSettings>): Promise<void>;
+  getSettings(): PageSettings;
+  accessor(): SettingsAccessor;
+}
+
+function accessorName(key: string): string {
+  return key.replace(/(^|_)([a-z])/g, (_match, _sep: string, letter: string) => letter.toUpperCase());
+}
+
+function freshDefaults(): PageSettings {
+  return JSON.parse(JSON.stringify(DEFAULT_SETTINGS)) as PageSettings;
+}
+
+export function createSettingsStore(): SettingsStore {
+  let cache: PageSettings = freshDefaults();
+  // Until a load has succeeded the cache holds defaults, and saving it would overwrite every stored setting.
+  let loaded = false;
+  // Loads and updates run one after another, each on the cache the one before left; when none is
+  // under way the next starts at once, so its command goes out in the caller's order.
+  let tail: Promise<void> = Promise.resolve();
+  let queued = 0;
+  const serialise = (step: () => Promise<void>): Promise<void> => {
+    queued += 1;
+    const run = async () => {
+      try {
+        await step();
+      } finally {
+        queued -= 1;
+      }
+    };
+    tail = queued === 1 ? run() : tail.then(run);
+    return tail;
+  };
+
+  const load = async (): Promise<void> => {
+    try {
+      cache = await invoke<PageSettings>('load_app_settings');
+      loaded = true;
+    } catch (error) {
+      console.error('Failed to load settings:', error);
+      cache = freshDefaults();
+    }
+  };
+
+  const update = (patch: Partial<PageSettings>) => async (): Promise<void> => {
+    if (!loaded) await load();
+    if (!loaded) {
+      console.error('Failed to save settings:', 'settings were never loaded');
+      return;
+    }
+    const merged: PageSettings = { ...cache, ...patch };
+    try {
+      await invoke('save_app_settings', { settings: merged });
+      cache = merged;
+    } catch (error) {
+      console.error('Failed to save settings:', error);
+    }
+  };
+
+  const store: SettingsStore = {
+    loadSettings: () => serialise(load),
+    updateSettings: (patch) => serialise(update(patch)),
+    getSettings: () => cache,
+    accessor: () => buildAccessor(store),
+  };
+  return store;
+}
+
+function buildAccessor(store: SettingsStore): SettingsAccessor {
+  const members: Record<string, unknown> = {
+    getSettings: store.getSettings,
+    updateSettings: store.updateSettings,
+    async toggleCollapsedTask(taskId: string): Promise<string[]> {
+      const current = store.getSettings().collapsed_tasks ?? [];
+      const next = current.includes(taskId)
+        ? current.filter((id) => id !== taskId)
+        : [...current, taskId];
+      await store.updateSettings({ collapsed_tasks: next });
+      return next;
+    },
+  };
+  for (const key of Object.keys(DEFAULT_SETTINGS) as SettingKey[]) {
+    const name = accessorName(key);
+    members[`get${name}`] = () => Promise.resolve(store.getSettings()[key]);
+    members[`set${name}`] = (value: unknown) => store.updateSettings({ [key]: value });
+  }
+  return members as SettingsAccessor;
+}
+
+// This page's one cache, shared by all its components.
+const pageStore = createSettingsStore();
+const pageAccessor = pageStore.accessor();
+
+export const loadSettings = pageStore.loadSettings;
+export const updateSettings = pageStore.updateSettings;
+export const getSettings = pageStore.getSettings;
+
+export function useSettings(): SettingsAccessor {
+  return pageAccessor;
+}
+
+export { pageStore };

@@ -1,0 +1,61 @@
+import { defineConfig } from 'vitest/config';
+import type { Plugin } from 'vite';
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+
+const webDir = path.dirname(fileURLToPath(import.meta.url));
+const testsDir = path.resolve(webDir, '../tests/web');
+const page = (name: string) => path.resolve(webDir, name);
+
+// React with the settings module, which every page loads; the notification queue for the three pages that use it.
+function sharedChunk(id: string): string | undefined {
+  if (/node_modules\/(react|react-dom|scheduler)\//.test(id)) return 'useSettings';
+  if (/src\/shared\/(bridge|settings|coordinates)\.ts$/.test(id)) return 'useSettings';
+  if (/src\/shared\/notification\.ts$/.test(id)) return 'useNotification';
+  return undefined;
+}
+
+// The tests live in tests/web, outside web/: resolve their package imports from web/ instead.
+function resolvePackagesForTests(): Plugin {
+  return {
+    name: 'resolve-packages-for-tests',
+    enforce: 'pre',
+    async resolveId(source, importer, options) {
+      if (!importer || !importer.startsWith(testsDir) || source.startsWith('.') || path.isAbsolute(source)) {
+        return null;
+      }
+      return this.resolve(source, page('index.html'), { ...options, skipSelf: true });
+    },
+  };
+}
+
+export default defineConfig({
+  root: webDir,
+  base: '/',
+  // The automatic runtime needs no React plugin.
+  esbuild: { jsx: 'automatic' },
+  build: {
+    outDir: '../dist',
+    emptyOutDir: true,
+    target: 'es2020',
+    modulePreload: { polyfill: false },
+    rollupOptions: {
+      input: {
+        main: page('index.html'),
+        panel: page('panel.html'),
+        contextmenu: page('contextmenu.html'),
+        notification: page('notification.html'),
+      },
+      output: { manualChunks: sharedChunk },
+    },
+  },
+  server: { port: 1420, strictPort: true, fs: { allow: [webDir, testsDir] } },
+  plugins: [resolvePackagesForTests()],
+  test: {
+    root: webDir,
+    dir: testsDir,
+    include: ['**/*.test.{ts,tsx}'],
+    environment: 'jsdom',
+    restoreMocks: true,
+  },
+});
