@@ -1,0 +1,216 @@
+#include "data_files.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "json_reader.h"
+#include "json_writer.h"
+#include "log.h"
+#include "utc_time.h"
+#include "utf8.h"
+
+namespace pindle {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+bool path_present(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too. A folder that refuses the sync
+// (some file systems do) leaves the file written all the same, so that fault is not reported.
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Data files that were present but could not be loaded. Each is kept aside under a new name before
+// the first save of its list would overwrite it.
+class DamagedFiles {
+ public:
+  void note_load(const fs::path& path, bool damaged) {
+    std::lock_guard lock(mutex_);
+    if (damaged) {
+      paths_.insert(path.string());
+    } else {
+      paths_.erase(path.string());
+    }
+  }
+
+  Status keep_aside(const fs::path& path) {
+    std::lock_guard lock(mutex_);
+    const auto entry = paths_.find(path.string());
+    if (entry == paths_.end()) return Status::success();
+    const std::string stamp = format_utc_time(utc_now(), "%Y%m%d-%H%M%S");
+    std::string name = fmt::format("{}.damaged-{}", path.filename().string(), stamp);
+    for (int n = 2; path_present(path.parent_path() / name); ++n) {
+      name = fmt::format("{}.damaged-{}-{}", path.filename().string(), stamp, n);
+    }
+    if (::rename(path.c_str(), (path.parent_path() / name).c_str()) != 0) {
+      // Gone since the load: nothing left to keep.
+      if (errno != ENOENT) return Error{io_error_text(errno)};
+      paths_.erase(entry);
+      return Status::success();
+    }
+    paths_.erase(entry);
+    log_error(fmt::format("数据文件 {} 无法读取, 已在保存前改名保留为 {}", path.filename().string(), name));
+    return Status::success();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> paths_;
+};
+
+DamagedFiles& damaged_files() {
+  static DamagedFiles files;
+  return files;
+}
+
+template <class T>
+std::vector<T> load_list(const char* file_name, Result<std::vector<T>> (*read)(std::string_view)) {
+  const fs::path path = app_data_dir() / file_name;
+  if (!path_present(path)) {
+    damaged_files().note_load(path, false);
+    return {};
+  }
+  if (const auto text = read_text_file(path)) {
+    if (auto list = read(*text)) {
+      damaged_files().note_load(path, false);
+      return std::move(list).value();
+    }
+  }
+  damaged_files().note_load(path, true);
+  return {};
+}
+
+Status save_list(const char* file_name, const std::string& text) {
+  const fs::path path = app_data_dir() / file_name;
+  if (auto kept = damaged_files().keep_aside(path); !kept) return kept;
+  return write_file_atomically(path, text);
+}
+
+fs::path panel_position_path() { return app_data_dir() / "panel_position.json"; }
+
+}  // namespace
+
+fs::path app_data_dir() {
+  if (const char* data_home = std::getenv("XDG_DATA_HOME"); is_absolute(data_home)) {
+    return fs::path(data_home) / "pindle";
+  }
+  if (const char* home = std::getenv("HOME"); is_absolute(home)) {
+    return fs::path(home) / ".local" / "share" / "pindle";
+  }
+  return fs::path(".") / "pindle";
+}
+
+std::string io_error_text(int err) {
+  char buffer[256];
+  std::string message = ::strerror_r(err, buffer, sizeof buffer);
+  while (!message.empty() && std::strchr(" \t\r\n", message.back()) != nullptr) message.pop_back();
+  return fmt::format("{} (os error {})", message, err);
+}
+
+Status write_file_atomically(const fs::path& path, std::string_view bytes) {
+  static std::atomic<unsigned> serial{0};
+  const fs::path temp =
+      path.parent_path() / fmt::format(".{}.tmp-{}-{}", path.filename().string(), ::getpid(), serial++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Error{io_error_text(errno)};
+  const auto fail = [&] {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return Status(Error{io_error_text(err)});
+  };
+  // A replaced file keeps its permissions, as it would when rewritten in place.
+  if (struct stat old{}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (!write_all(fd, bytes) || ::fsync(fd) != 0) return fail();
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0 || ::rename(temp.c_str(), path.c_str()) != 0) return fail();
+  sync_folder(path.parent_path());
+  return Status::success();
+}
+
+std::optional<std::string> read_text_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  if (struct stat info{}; ::fstat(fd, &info) == 0 && info.st_size > 0)
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (!is_valid_utf8(text)) return std::nullopt;
+  return text;
+}
+
+std::vector<Task> load_tasks() { return load_list<Task>("tasks.json", read_task_list); }
+std::vector<Idea> load_ideas() { return load_list<Idea>("ideas.json", read_idea_list); }
+Status save_tasks(const std::vector<Task>& tasks) { return save_list("tasks.json", write_task_list_pretty(tasks)); }
+Status save_ideas(const std::vector<Idea>& ideas) { return save_list("ideas.json", write_idea_list_pretty(ideas)); }
+
+std::optional<PanelPosition> load_panel_position() {
+  const auto text = read_text_file(panel_position_path());
+  if (!text) return std::nullopt;
+  auto position = read_json_text<PanelPosition>(*text, [](JsonReader& r) {
+    PanelPosition pair;
+    r.begin_array();
+    if (!r.next_element()) r.fail("invalid length 0, expected a tuple of size 2");
+    pair.x = r.read_i32();
+    if (!r.next_element()) r.fail("invalid length 1, expected a tuple of size 2");
+    pair.y = r.read_i32();
+    r.end_array();
+    return pair;
+  });
+  if (!position) return std::nullopt;
+  const auto on_screen = [](std::int32_t v) { return v >= 0 && v <= 9999; };
+  if (!on_screen(position.value().x) || !on_screen(position.value().y)) return std::nullopt;
+  return position.value();
+}
+
+Status save_panel_position(std::int32_t x, std::int32_t y) {
+  std::string text;
+  JsonWriter(text, JsonWriter::Layout::Pretty).integer_list({x, y});
+  return write_file_atomically(panel_position_path(), text);
+}
+
+}  // namespace pindle

@@ -1,0 +1,173 @@
+#include "utc_time.h"
+
+#include <fmt/format.h>
+
+#include <ctime>
+
+namespace pindle {
+
+namespace {
+
+constexpr std::int64_t seconds_per_day = 86400;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+struct CivilDate {
+  std::int64_t year;
+  unsigned month, day;
+};
+
+CivilDate civil_from_days(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
+}
+
+bool is_leap_year(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+unsigned days_in_month(std::int64_t y, unsigned m) {
+  static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && is_leap_year(y) ? 29 : days[m - 1];
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// A cursor over the text of a time stamp; each reader answers false on a fault.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+  bool at_end() const { return pos_ >= text_.size(); }
+  char peek() const { return at_end() ? '\0' : text_[pos_]; }
+  std::string_view rest() const { return text_.substr(pos_); }
+  void advance(std::size_t n) { pos_ += n; }
+
+  bool digits(std::size_t count, unsigned& value) {
+    value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (at_end() || peek() < '0' || peek() > '9') return false;
+      value = value * 10 + static_cast<unsigned>(peek() - '0');
+      ++pos_;
+    }
+    return true;
+  }
+  bool literal(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+Error parse_fault(const Scanner& scanner) {
+  return Error{scanner.at_end() ? "premature end of input" : "input contains invalid characters"};
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+UtcTime utc_now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return {static_cast<std::int64_t>(now.tv_sec), static_cast<std::uint32_t>(now.tv_nsec)};
+}
+
+std::string format_rfc3339(const UtcTime& time) {
+  const std::int64_t days = floor_div(time.seconds, seconds_per_day);
+  const std::int64_t second_of_day = time.seconds - days * seconds_per_day;
+  const CivilDate date = civil_from_days(days);
+  std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", date.year, date.month, date.day,
+                                 second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+  const std::uint32_t n = time.nanos;
+  if (n == 0) {
+  } else if (n % 1'000'000 == 0) {
+    fmt::format_to(std::back_inserter(text), ".{:03}", n / 1'000'000);
+  } else if (n % 1'000 == 0) {
+    fmt::format_to(std::back_inserter(text), ".{:06}", n / 1'000);
+  } else {
+    fmt::format_to(std::back_inserter(text), ".{:09}", n);
+  }
+  text += 'Z';
+  return text;
+}
+
+Result<UtcTime> parse_rfc3339(std::string_view text) {
+  Scanner s(text);
+  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!s.digits(4, year) || !s.literal('-') || !s.digits(2, month) || !s.literal('-') || !s.digits(2, day)) {
+    return parse_fault(s);
+  }
+  if (!s.literal('T') && !s.literal('t') && !s.literal(' ')) return parse_fault(s);
+  if (!s.digits(2, hour) || !s.literal(':') || !s.digits(2, minute) || !s.literal(':') || !s.digits(2, second)) {
+    return parse_fault(s);
+  }
+  std::uint32_t nanos = 0;
+  if (s.literal('.')) {
+    unsigned digit = 0;
+    int count = 0;
+    while (s.digits(1, digit)) {
+      if (count < 9) nanos = nanos * 10 + digit;  // digits beyond the nanosecond are dropped
+      ++count;
+    }
+    if (count == 0) return parse_fault(s);
+    for (int i = count; i < 9; ++i) nanos *= 10;
+  }
+  std::int64_t offset_seconds = 0;
+  if (s.literal('Z') || s.literal('z')) {
+  } else if (iequals(s.rest().substr(0, 3), "UTC")) {
+    s.advance(3);
+  } else if (s.peek() == '+' || s.peek() == '-') {
+    const bool negative = s.peek() == '-';
+    s.advance(1);
+    unsigned offset_hours = 0, offset_minutes = 0;
+    if (!s.digits(2, offset_hours) || !s.literal(':') || !s.digits(2, offset_minutes)) return parse_fault(s);
+    if (offset_hours > 23 || offset_minutes > 59) return Error{"input is out of range"};
+    offset_seconds = static_cast<std::int64_t>(offset_hours * 3600 + offset_minutes * 60) * (negative ? -1 : 1);
+  } else {
+    return parse_fault(s);
+  }
+  while (s.literal(' ') || s.literal('\t') || s.literal('\n') || s.literal('\r')) {
+  }
+  if (!s.at_end()) return Error{"trailing input"};
+  if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 || minute > 59 ||
+      second > 59) {
+    return Error{"input is out of range"};
+  }
+  const std::int64_t local = days_from_civil(year, month, day) * seconds_per_day + hour * 3600 + minute * 60 + second;
+  return UtcTime{local - offset_seconds, nanos};
+}
+
+std::string format_utc_time(const UtcTime& time, const char* pattern) {
+  const auto seconds = static_cast<std::time_t>(time.seconds);
+  std::tm calendar{};
+  gmtime_r(&seconds, &calendar);
+  char buffer[256];
+  const std::size_t length = std::strftime(buffer, sizeof buffer, pattern, &calendar);
+  return std::string(buffer, length);
+}
+
+}  // namespace pindle

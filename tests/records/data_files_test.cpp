@@ -1,0 +1,264 @@
+#include "records/data_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "fault_injection.h"
+#include "records/app_state.h"
+#include "temp_data_home.h"
+
+namespace pindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+Task sample_task(std::string id) {
+  return Task{std::move(id),
+              "标题",
+              {},
+              TaskStatus::Pending,
+              {1740816000, 0},
+              {1740816000, 0},
+              default_start_time(),
+              default_end_time(),
+              "",
+              std::nullopt};
+}
+
+constexpr std::string_view valid_tasks_text = R"([{"id":"a","title":"t","steps":[],
+  "created_at":"2025-01-01T00:00:00Z","updated_at":"2025-01-01T00:00:00Z"}])";
+
+class Environment {
+ public:
+  explicit Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(AppDataDir, FollowsXdgThenHomeThenWorkingDirectory) {
+  const struct {
+    const char* data_home;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/x/data", "/home/u", "/x/data/pindle"},
+      {"relative", "/home/u", "/home/u/.local/share/pindle"},
+      {"", "/home/u", "/home/u/.local/share/pindle"},
+      {nullptr, "/home/u", "/home/u/.local/share/pindle"},
+      {nullptr, nullptr, "./pindle"},
+      {nullptr, "relative-home", "./pindle"},
+  };
+  for (const auto& c : cases) {
+    Environment env{{"XDG_DATA_HOME", c.data_home}, {"HOME", c.home}};
+    EXPECT_EQ(app_data_dir(), fs::path(c.expected));
+  }
+}
+
+TEST(IoErrorText, IsTheSystemMessageWithTheNumber) {
+  EXPECT_EQ(io_error_text(ENOENT), "No such file or directory (os error 2)");
+  EXPECT_EQ(io_error_text(ENOSPC), "No space left on device (os error 28)");
+}
+
+using DataFiles = TempDataHome;
+
+TEST_F(DataFiles, UnusableTaskFilesLoadAsEmpty) {
+  const std::string cases[] = {
+      "",
+      " \n\t",
+      "\xEF\xBB\xBF[]",
+      "[] []",
+      "[],",
+      "{}",
+      R"([{"id":"a","title":"t","steps":[]}])",
+      "[\"\xFF\"]",
+      std::string(valid_tasks_text) + "x",
+  };
+  for (const auto& text : cases) {
+    write("tasks.json", text);
+    EXPECT_TRUE(load_tasks().empty()) << text;
+    EXPECT_EQ(read("tasks.json"), text) << "a load leaves the file alone";
+  }
+  write("tasks.json", " " + std::string(valid_tasks_text) + "\r\n");
+  EXPECT_EQ(load_tasks().size(), 1u);
+}
+
+TEST_F(DataFiles, SavesWriteThePrettyListWithoutFinalLineBreak) {
+  make_data_dir();
+  ASSERT_TRUE(save_tasks({}).ok());
+  EXPECT_EQ(read("tasks.json"), "[]");
+  ASSERT_TRUE(save_tasks({sample_task("a"), sample_task("b")}).ok());
+  EXPECT_EQ(read("tasks.json"), write_task_list_pretty({sample_task("a"), sample_task("b")}));
+  EXPECT_EQ(load_tasks().at(1).id, "b");
+  ASSERT_TRUE(save_ideas({}).ok());
+  EXPECT_EQ(read("ideas.json"), "[]");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"ideas.json", "tasks.json"})) << "no temporary file is left";
+}
+
+TEST_F(DataFiles, SavesDoNotCreateTheDataFolder) {
+  const std::string absent = "No such file or directory (os error 2)";
+  EXPECT_EQ(save_tasks({sample_task("a")}).error(), absent);
+  EXPECT_EQ(save_ideas({}).error(), absent);
+  EXPECT_EQ(save_panel_position(1, 2).error(), absent);
+  EXPECT_FALSE(fs::exists(data_dir()));
+}
+
+TEST_F(DataFiles, PanelPositionFile) {
+  make_data_dir();
+  ASSERT_TRUE(save_panel_position(812, 240).ok());
+  EXPECT_EQ(read("panel_position.json"), "[\n  812,\n  240\n]");
+  ASSERT_TRUE(save_panel_position(-8, 40).ok());
+  EXPECT_EQ(read("panel_position.json"), "[\n  -8,\n  40\n]");
+  EXPECT_EQ(load_panel_position(), std::nullopt);
+
+  const std::pair<const char*, std::optional<PanelPosition>> cases[] = {
+      {"[0, 9999]", PanelPosition{0, 9999}},
+      {" [\n  812,\n  240\n]\n", PanelPosition{812, 240}},
+      {"[10000, 5]", std::nullopt},
+      {"[-1, 5]", std::nullopt},
+      {"[5]", std::nullopt},
+      {"[5, 5, 5]", std::nullopt},
+      {"[1.5, 5]", std::nullopt},
+      {"[5.0, 5]", std::nullopt},
+      {"[4294967301, 5]", std::nullopt},
+      {R"({"x": 5, "y": 5})", std::nullopt},
+      {"[5, 5] 1", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    write("panel_position.json", text);
+    EXPECT_EQ(load_panel_position(), expected) << text;
+    EXPECT_EQ(read("panel_position.json"), text);
+  }
+}
+
+TEST_F(DataFiles, AppStateLoadsAllThree) {
+  auto empty = load_app_state();
+  EXPECT_TRUE(empty->tasks.lock()->empty());
+  EXPECT_TRUE(empty->ideas.lock()->empty());
+  EXPECT_EQ(*empty->panel_position.lock(), std::nullopt);
+
+  write("tasks.json", std::string(valid_tasks_text));
+  write("ideas.json", R"([["i","t","c","Pending",[],[],"2025-01-01T00:00:00Z","2025-01-01T00:00:00Z"]])");
+  write("panel_position.json", "[3,4]");
+  auto state = load_app_state();
+  EXPECT_EQ(state->tasks.lock()->at(0).id, "a");
+  EXPECT_EQ(state->ideas.lock()->at(0).id, "i");
+  EXPECT_EQ(*state->panel_position.lock(), (PanelPosition{3, 4}));
+}
+
+TEST_F(DataFiles, ReadTextFileRefusesFoldersAndInvalidUtf8) {
+  make_data_dir();
+  EXPECT_EQ(read_text_file(data_dir()), std::nullopt);
+  EXPECT_EQ(read_text_file(data_dir() / "absent"), std::nullopt);
+  write("bad", "ok \xED\xA0\x80");  // an encoded surrogate
+  EXPECT_EQ(read_text_file(data_dir() / "bad"), std::nullopt);
+  write("good", "中文");
+  EXPECT_EQ(read_text_file(data_dir() / "good"), "中文");
+}
+
+TEST_F(DataFiles, AtomicWriteKeepsPermissions) {
+  write("tasks.json", "[]");
+  fs::permissions(data_dir() / "tasks.json", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(write_file_atomically(data_dir() / "tasks.json", "[1]").ok());
+  EXPECT_EQ(read("tasks.json"), "[1]");
+  EXPECT_EQ(fs::status(data_dir() / "tasks.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(DataFiles, WriteFailingHalfWayLeavesTheOldFileWhole) {
+  const std::string old_text = write_task_list_pretty({sample_task("old")});
+  write("tasks.json", old_text);
+  const std::vector<Task> many(200, sample_task("new"));
+  ASSERT_GT(write_task_list_pretty(many).size(), 8192u);
+
+  const int code = run_in_child([] {
+    if (!limit_file_size(4096)) return 2;
+    const Status saved = save_tasks(std::vector<Task>(200, sample_task("new")));
+    return !saved.ok() && saved.error() == "File too large (os error 27)" ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read("tasks.json"), old_text);
+  EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"}) << "the partial temporary file is removed";
+}
+
+std::vector<std::string> damaged_copies(const std::vector<std::string>& names, const std::string& file) {
+  std::vector<std::string> copies;
+  const std::regex pattern(file + R"(\.damaged-\d{8}-\d{6})");
+  for (const auto& name : names) {
+    if (std::regex_match(name, pattern)) copies.push_back(name);
+  }
+  return copies;
+}
+
+TEST_F(DataFiles, DamagedFileIsKeptAsideBeforeTheFirstSave) {
+  const std::string damaged = R"([{"id":"a","title":"lost?")";
+  write("tasks.json", damaged);
+  write("ideas.json", "not json");
+  EXPECT_TRUE(load_tasks().empty());
+  EXPECT_TRUE(load_ideas().empty());
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(save_tasks({sample_task("new")}).ok());
+  const std::string log = testing::internal::GetCapturedStderr();
+
+  const auto copies = damaged_copies(entries(), "tasks.json");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(read(copies[0]), damaged);
+  EXPECT_EQ(load_tasks().at(0).id, "new");
+  EXPECT_NE(log.find("] [ERROR] "), std::string::npos);
+  EXPECT_NE(log.find(copies[0]), std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+
+  ASSERT_TRUE(save_tasks({}).ok());
+  EXPECT_EQ(damaged_copies(entries(), "tasks.json").size(), 1u) << "only the first save keeps a copy";
+
+  ASSERT_TRUE(save_ideas({}).ok());
+  const auto idea_copies = damaged_copies(entries(), "ideas.json");
+  ASSERT_EQ(idea_copies.size(), 1u);
+  EXPECT_EQ(read(idea_copies[0]), "not json");
+}
+
+TEST_F(DataFiles, MissingOrHealthyFilesAreNotDamaged) {
+  make_data_dir();
+  EXPECT_TRUE(load_tasks().empty());
+  ASSERT_TRUE(save_tasks({sample_task("a")}).ok());
+  EXPECT_EQ(load_tasks().size(), 1u);
+  ASSERT_TRUE(save_tasks({}).ok());
+  EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"});
+}
+
+TEST_F(DataFiles, RepairedFileIsNoLongerDamaged) {
+  write("tasks.json", "garbage");
+  EXPECT_TRUE(load_tasks().empty());
+  write("tasks.json", std::string(valid_tasks_text));  // e.g. restored from a backup
+  EXPECT_EQ(load_tasks().size(), 1u);
+  ASSERT_TRUE(save_tasks({}).ok());
+  EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"});
+}
+
+TEST_F(DataFiles, FailedKeepAsideFailsTheSaveAndLosesNothing) {
+  write("tasks.json", "garbage");
+  const int code = run_in_child([] {
+    if (!load_tasks().empty() || !fail_renames_with(EIO)) return 2;
+    const Status saved = save_tasks({sample_task("new")});
+    return !saved.ok() && saved.error() == "Input/output error (os error 5)" ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read("tasks.json"), "garbage");
+  EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"});
+}
+
+}  // namespace
+}  // namespace pindle
