@@ -45,6 +45,9 @@ std::vector<Task> make_tasks() {
   return tasks;
 }
 
+// A folder made here is removed at the end of the run; a given one is left as it is.
+fs::path created_root;
+
 const fs::path& bench_dir() {
   static const fs::path dir = [] {
     fs::path root;
@@ -52,7 +55,7 @@ const fs::path& bench_dir() {
       root = given;
     } else {
       char pattern[] = "/tmp/pindle-bench-XXXXXX";
-      root = ::mkdtemp(pattern);
+      root = created_root = ::mkdtemp(pattern);
     }
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);
     fs::create_directories(root / "pindle");
@@ -132,4 +135,10 @@ BENCHMARK(BM_PosixWriteRename)->ArgName("fsync")->Arg(0)->Arg(1)->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!created_root.empty()) fs::remove_all(created_root);
+}
