@@ -90,6 +90,13 @@ void BM_PlainWriteRename(benchmark::State& run) {
 }
 BENCHMARK(BM_PlainWriteRename)->Unit(benchmark::kMillisecond);
 
+// The serialisation alone, to split the command's figure.
+void BM_WriteTaskListPretty(benchmark::State& run) {
+  const auto tasks = big_task_list();
+  for (auto _ : run) benchmark::DoNotOptimize(pindle::write_task_list_pretty(tasks));
+}
+BENCHMARK(BM_WriteTaskListPretty)->Unit(benchmark::kMillisecond);
+
 // The records' own atomic write (which also syncs), for scale.
 void BM_WriteFileAtomically(benchmark::State& run) {
   const fs::path target = bench_data_home() / "pindle" / "atomic.json";
