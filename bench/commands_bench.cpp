@@ -45,7 +45,9 @@ std::vector<pindle::Task> big_task_list() {
 
 fs::path bench_data_home() {
   static const fs::path home = [] {
-    std::string pattern = (fs::temp_directory_path() / "pindle-bench-XXXXXX").string();
+    const char* base = std::getenv("PINDLE_BENCH_DIR");  // to measure on another disk
+    const fs::path parent = base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path();
+    std::string pattern = (parent / "pindle-commands-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     fs::create_directories(fs::path(pattern) / "pindle");
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
@@ -89,13 +91,6 @@ void BM_PlainWriteRename(benchmark::State& run) {
   run.counters["file_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_PlainWriteRename)->Unit(benchmark::kMillisecond);
-
-// The serialisation alone, to split the command's figure.
-void BM_WriteTaskListPretty(benchmark::State& run) {
-  const auto tasks = big_task_list();
-  for (auto _ : run) benchmark::DoNotOptimize(pindle::write_task_list_pretty(tasks));
-}
-BENCHMARK(BM_WriteTaskListPretty)->Unit(benchmark::kMillisecond);
 
 // The records' own atomic write (which also syncs), for scale.
 void BM_WriteFileAtomically(benchmark::State& run) {
