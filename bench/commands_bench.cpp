@@ -22,7 +22,9 @@ std::vector<pindle::Task> big_task_list() { return pindle::bench::task_list(10'0
 
 fs::path bench_data_home() {
   static const fs::path home = [] {
-    std::string pattern = (fs::temp_directory_path() / "pindle-bench-XXXXXX").string();
+    const char* base = std::getenv("PINDLE_BENCH_DIR");  // to measure on another disk
+    const fs::path parent = base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path();
+    std::string pattern = (parent / "pindle-commands-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     fs::create_directories(fs::path(pattern) / "pindle");
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
