@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_tasks.h"
 #include "commands/dispatcher.h"
 #include "commands/no_windows_shell.h"
 #include "records/app_state.h"
@@ -17,35 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<pindle::Task> big_task_list() {
-  std::vector<pindle::Task> tasks;
-  tasks.reserve(10'000);
-  const pindle::UtcTime now = pindle::utc_now();
-  for (int t = 0; t < 10'000; ++t) {
-    pindle::Task task;
-    task.id = "task-" + std::to_string(t);
-    task.title = "任务 " + std::to_string(t);
-    task.created_at = task.updated_at = now;
-    task.start_time = pindle::default_start_time();
-    task.end_time = pindle::default_end_time();
-    task.description = "description of the task";
-    for (int s = 0; s < 5; ++s) {
-      pindle::Step step;
-      step.id = "step-" + std::to_string(s);
-      step.content = "步骤内容 " + std::to_string(s);
-      step.created_at = now;
-      step.start_time = task.start_time;
-      step.end_time = task.end_time;
-      task.steps.push_back(step);
-    }
-    tasks.push_back(std::move(task));
-  }
-  return tasks;
-}
+std::vector<pindle::Task> big_task_list() { return pindle::bench::task_list(10'000); }
 
 fs::path bench_data_home() {
   static const fs::path home = [] {
-    std::string pattern = (fs::temp_directory_path() / "pindle-bench-XXXXXX").string();
+    const char* base = std::getenv("PINDLE_BENCH_DIR");  // to measure on another disk
+    const fs::path parent = base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path();
+    std::string pattern = (parent / "pindle-commands-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     fs::create_directories(fs::path(pattern) / "pindle");
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
@@ -102,4 +81,11 @@ BENCHMARK(BM_WriteFileAtomically)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(bench_data_home(), ignored);
+  return 0;
+}

@@ -9,63 +9,29 @@
 
 #include "backup/backup_paths.h"
 #include "records/data_files.h"
-#include "records/json.h"
 #include "records/log.h"
+#include "records/utf8.h"
 
 namespace pindle {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// Length of the UTF-8 sequence led by `lead` and the range its second byte must lie in; 0 when
-// `lead` starts none.
-struct SequenceShape {
-  std::size_t length;
-  unsigned char second_low;
-  unsigned char second_high;
-};
-
-SequenceShape sequence_shape(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-  if (lead == 0xE0) return {3, 0xA0, 0xBF};
-  if (lead == 0xED) return {3, 0x80, 0x9F};
-  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
-  if (lead == 0xF0) return {4, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-  if (lead == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
-
-}  // namespace
-
+// A name that is not UTF-8 keeps its valid parts; each other byte becomes U+FFFD.
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      out += bytes[i++];
-      continue;
-    }
-    const SequenceShape shape = sequence_shape(lead);
-    std::size_t end = i + 1;
-    // One replacement per maximal invalid prefix of a sequence.
-    while (shape.length && end < i + shape.length && end < bytes.size()) {
-      const auto next = static_cast<unsigned char>(bytes[end]);
-      const bool second = end == i + 1;
-      if (next < (second ? shape.second_low : 0x80) || next > (second ? shape.second_high : 0xBF)) break;
-      ++end;
-    }
-    if (shape.length && end == i + shape.length) {
-      out.append(bytes.substr(i, shape.length));
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (const std::size_t length = utf8_sequence_length(bytes, i)) {
+      out.append(bytes.substr(i, length));
+      i += length;
     } else {
-      out += kReplacement;
+      out += "\xEF\xBF\xBD";
+      ++i;
     }
-    i = end;
   }
   return out;
 }
+
+}  // namespace
 
 Result<std::vector<BackupFile>> list_backups(std::string_view data_type) {
   namespace fs = std::filesystem;
@@ -108,19 +74,19 @@ Result<std::size_t> cleanup_old_backups(std::string_view data_type) {
   return deleted;
 }
 
-void write_backup_files(std::string& out, const std::vector<BackupFile>& files) {
-  out += '[';
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i) out += ',';
-    out += "{\"filename\":";
-    append_json_string(out, files[i].filename);
-    out += ",\"file_type\":";
-    append_json_string(out, files[i].file_type);
-    out += ",\"created_at\":";
-    append_json_string(out, files[i].created_at);
-    out += fmt::format(",\"size\":{}}}", files[i].size);
+void write_backup_files(JsonWriter& writer, const std::vector<BackupFile>& files) {
+  writer.begin_array();
+  for (const BackupFile& file : files) {
+    writer.element();
+    writer.begin_object();
+    writer.string_member("filename", file.filename);
+    writer.string_member("file_type", file.file_type);
+    writer.string_member("created_at", file.created_at);
+    writer.key("size");
+    writer.integer(static_cast<std::int64_t>(file.size));
+    writer.end_object();
   }
-  out += ']';
+  writer.end_array();
 }
 
 }  // namespace pindle

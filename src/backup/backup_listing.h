@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/json_writer.h"
 #include "records/result.h"
 
 namespace pindle {
@@ -27,10 +28,7 @@ Result<std::vector<BackupFile>> list_backups(std::string_view data_type);
 // Deletes the type's backups beyond the newest kBackupsKeptPerType; answers how many went.
 Result<std::size_t> cleanup_old_backups(std::string_view data_type);
 
-// Compact JSON array of {"filename","file_type","created_at","size"} objects.
-void write_backup_files(std::string& out, const std::vector<BackupFile>& files);
-
-// File names as UTF-8, each invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+// An array of {"filename","file_type","created_at","size"} objects.
+void write_backup_files(JsonWriter& writer, const std::vector<BackupFile>& files);
 
 }  // namespace pindle

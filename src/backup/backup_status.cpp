@@ -1,7 +1,5 @@
 #include "backup/backup_status.h"
 
-#include <fmt/format.h>
-
 #include <string_view>
 
 #include "backup/backup_paths.h"
@@ -42,18 +40,35 @@ RecoveryStatus get_recovery_status() {
 }
 
 std::string write_backup_status(const BackupStatus& status) {
-  std::string out = fmt::format("[{},{},", status.tasks_file_exists, status.ideas_file_exists);
-  write_backup_files(out, status.task_backups);
-  out += ',';
-  write_backup_files(out, status.idea_backups);
-  out += ']';
+  std::string out;
+  JsonWriter writer(out, JsonWriter::Layout::Compact);
+  writer.begin_array();
+  writer.element();
+  writer.boolean(status.tasks_file_exists);
+  writer.element();
+  writer.boolean(status.ideas_file_exists);
+  writer.element();
+  write_backup_files(writer, status.task_backups);
+  writer.element();
+  write_backup_files(writer, status.idea_backups);
+  writer.end_array();
   return out;
 }
 
 std::string write_recovery_status(const RecoveryStatus& status) {
-  return fmt::format(
-      "{{\"tasks_missing\":{},\"ideas_missing\":{},\"tasks_backup_available\":{},\"ideas_backup_available\":{}}}",
-      status.tasks_missing, status.ideas_missing, status.tasks_backup_available, status.ideas_backup_available);
+  std::string out;
+  JsonWriter writer(out, JsonWriter::Layout::Compact);
+  const auto flag = [&](std::string_view key, bool value) {
+    writer.key(key);
+    writer.boolean(value);
+  };
+  writer.begin_object();
+  flag("tasks_missing", status.tasks_missing);
+  flag("ideas_missing", status.ideas_missing);
+  flag("tasks_backup_available", status.tasks_backup_available);
+  flag("ideas_backup_available", status.ideas_backup_available);
+  writer.end_object();
+  return out;
 }
 
 }  // namespace pindle

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <set>
-
 #include "backup/backup_paths.h"
 #include "records/data_files.h"
-#include "records/json.h"
+#include "records/json_writer.h"
+#include "records/record_reader.h"
 
 namespace pindle {
 namespace {
@@ -14,93 +13,53 @@ namespace {
 constexpr std::string_view kTasksKey = "tasks_last_backup";
 constexpr std::string_view kIdeasKey = "ideas_last_backup";
 
-Error invalid_type(const JsonValue& value, std::string_view expected) {
-  return Error{fmt::format("invalid type: {}, expected {}", describe_json_value(value), expected)};
-}
-
-Result<std::optional<std::string>> read_date(const JsonValue& value) {
-  if (value.is_null()) return std::optional<std::string>{};
-  if (value.is_string()) return std::optional<std::string>{value.get<std::string>()};
-  return invalid_type(value, "a string");
-}
-
-// The parser keeps only the last of repeated keys, so repeats of the two fields are caught while
-// parsing; repeats of other keys are skipped like their values.
-Result<JsonValue> parse_tracker_text(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) return Error{"expected value at line 1 column 1"};
-  std::set<std::string> seen;
-  std::string duplicate;
-  bool top_is_object = false;
-  auto watch_keys = [&](int depth, JsonValue::parse_event_t event, JsonValue& parsed) {
-    if (depth == 0 && event == JsonValue::parse_event_t::object_start) top_is_object = true;
-    if (top_is_object && depth == 1 && event == JsonValue::parse_event_t::key && duplicate.empty()) {
-      const auto& key = parsed.get_ref<const std::string&>();
-      if ((key == kTasksKey || key == kIdeasKey) && !seen.insert(key).second) duplicate = key;
-    }
-    return true;
-  };
-  try {
-    JsonValue value = JsonValue::parse(text.begin(), text.end(), watch_keys);
-    if (!duplicate.empty()) return Error{fmt::format("duplicate field `{}`", duplicate)};
-    return value;
-  } catch (const JsonValue::exception& error) {
-    return Error{error.what()};
+std::optional<std::string> read_date(JsonReader& reader) {
+  if (reader.peek() == JsonReader::Kind::Null) {
+    reader.read_null();
+    return std::nullopt;
   }
+  return reader.read_string();
 }
 
-Status write_tracker(const BackupTracker& tracker) {
-  return write_file_atomically(backup_tracker_path(), write_backup_tracker_pretty(tracker));
-}
+void read_tasks_date(JsonReader& reader, BackupTracker& tracker) { tracker.tasks_last_backup = read_date(reader); }
+void read_ideas_date(JsonReader& reader, BackupTracker& tracker) { tracker.ideas_last_backup = read_date(reader); }
+
+// A missing key is an unset date, but the array form must hold both.
+const RecordSpec<BackupTracker, 2> by_key{
+    "BackupTracker",
+    {{{kTasksKey, false, read_tasks_date}, {kIdeasKey, false, read_ideas_date}}},
+};
+const RecordSpec<BackupTracker, 2> by_position{
+    "BackupTracker",
+    {{{kTasksKey, true, read_tasks_date}, {kIdeasKey, true, read_ideas_date}}},
+    ExtraElements::FewerElementsExpected,
+};
 
 }  // namespace
 
 Result<BackupTracker> read_backup_tracker(std::string_view json_text) {
-  auto parsed = parse_tracker_text(json_text);
-  if (!parsed) return Error{parsed.error()};
-  const JsonValue& value = parsed.value();
-  BackupTracker tracker;
-  if (value.is_object()) {
-    for (const auto& [key, member] : value.items()) {
-      std::optional<std::string>* field = key == kTasksKey   ? &tracker.tasks_last_backup
-                                          : key == kIdeasKey ? &tracker.ideas_last_backup
-                                                             : nullptr;
-      if (!field) continue;
-      auto date = read_date(member);
-      if (!date) return Error{date.error()};
-      *field = std::move(date.value());
-    }
+  return read_json_text<BackupTracker>(json_text, [](JsonReader& reader) {
+    BackupTracker tracker;
+    read_record(reader, tracker, reader.peek() == JsonReader::Kind::Array ? by_position : by_key);
     return tracker;
-  }
-  if (value.is_array()) {
-    if (value.size() != 2) {
-      return Error{fmt::format("invalid length {}, expected struct BackupTracker with 2 elements", value.size())};
-    }
-    auto tasks = read_date(value[0]);
-    if (!tasks) return Error{tasks.error()};
-    auto ideas = read_date(value[1]);
-    if (!ideas) return Error{ideas.error()};
-    return BackupTracker{std::move(tasks.value()), std::move(ideas.value())};
-  }
-  return invalid_type(value, "struct BackupTracker");
+  });
 }
 
 std::string write_backup_tracker_pretty(const BackupTracker& tracker) {
-  auto append_date = [](std::string& out, const std::optional<std::string>& date) {
+  std::string out;
+  JsonWriter writer(out, JsonWriter::Layout::Pretty);
+  const auto date_member = [&](std::string_view key, const std::optional<std::string>& date) {
+    writer.key(key);
     if (date) {
-      append_json_string(out, *date);
+      writer.string(*date);
     } else {
-      out += "null";
+      writer.null();
     }
   };
-  std::string out = "{\n  ";
-  append_json_string(out, kTasksKey);
-  out += ": ";
-  append_date(out, tracker.tasks_last_backup);
-  out += ",\n  ";
-  append_json_string(out, kIdeasKey);
-  out += ": ";
-  append_date(out, tracker.ideas_last_backup);
-  out += "\n}";
+  writer.begin_object();
+  date_member(kTasksKey, tracker.tasks_last_backup);
+  date_member(kIdeasKey, tracker.ideas_last_backup);
+  writer.end_object();
   return out;
 }
 
@@ -134,7 +93,7 @@ Status update_backup_tracker(std::string_view data_type, const Clock& clock) {
   } else {
     return Error{fmt::format("未知的数据类型: {}", data_type)};
   }
-  return write_tracker(tracker);
+  return write_file_atomically(backup_tracker_path(), write_backup_tracker_pretty(tracker));
 }
 
 }  // namespace pindle

@@ -1,8 +1,8 @@
 #include "commands/answer.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
+
+#include "records/json_reader.h"
 
 namespace pindle {
 
@@ -22,9 +22,7 @@ void write_float(std::string& out, double number) {
     out += "null";
     return;
   }
-  const std::size_t start = out.size();
-  fmt::format_to(std::back_inserter(out), "{}", number);
-  if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
+  out += format_json_float(number);
 }
 
 void write_answer(std::string& out, const std::vector<Task>& tasks) { out += write_task_list(tasks); }

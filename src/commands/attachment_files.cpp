@@ -1,6 +1,7 @@
 #include "commands/attachment_files.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -64,7 +65,8 @@ void remove_attachment_file(std::string_view stored_path) {
   const fs::path folder = fs::canonical(attachments_folder_name, error);
   if (error) return;
   if (file.parent_path() != folder) return;
-  fs::remove(file, error);
+  // unlink, not filesystem::remove: an entry that names a folder is a failed deletion, not an rmdir.
+  ::unlink(file.c_str());
 }
 
 }  // namespace pindle

@@ -20,6 +20,7 @@ std::span<const CommandEntry> step_command_entries();
 std::span<const CommandEntry> idea_command_entries();
 std::span<const CommandEntry> attachment_command_entries();
 std::span<const CommandEntry> settings_command_entries();
+std::span<const CommandEntry> backup_command_entries();
 std::span<const CommandEntry> window_command_entries();
 std::span<const CommandEntry> app_command_entries();
 

@@ -107,34 +107,24 @@ TEST_F(BackupListing, PruningSkipsWhatCannotBeDeleted) {
 }
 
 TEST(BackupFileJson, IsACompactArrayOfObjectsInFieldOrder) {
-  std::string out;
-  write_backup_files(out, {{"tasks_a.json", "tasks", "a", 12}, {"tasks_\"b\".json", "tasks", "\"b\"", 0}});
-  EXPECT_EQ(out,
+  const auto write = [](const std::vector<BackupFile>& files) {
+    std::string out;
+    JsonWriter writer(out, JsonWriter::Layout::Compact);
+    write_backup_files(writer, files);
+    return out;
+  };
+  EXPECT_EQ(write({{"tasks_a.json", "tasks", "a", 12}, {"tasks_\"b\".json", "tasks", "\"b\"", 0}}),
             R"([{"filename":"tasks_a.json","file_type":"tasks","created_at":"a","size":12},)"
             R"({"filename":"tasks_\"b\".json","file_type":"tasks","created_at":"\"b\"","size":0}])");
-  out.clear();
-  write_backup_files(out, {});
-  EXPECT_EQ(out, "[]");
-}
-
-TEST(Utf8Lossy, ReplacesEachInvalidSequence) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"tasks_2025.json", "tasks_2025.json"},
-      {"任务\xF0\x9F\x93\x8B", "任务\xF0\x9F\x93\x8B"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xE4\xBB", "\xEF\xBF\xBD"},                          // truncated sequence: one replacement
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong form
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-  };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_lossy(bytes), text);
+  EXPECT_EQ(write({}), "[]");
 }
 
 TEST_F(BackupListing, NamesThatAreNotUtf8AreListedLossily) {
-  write("backups/tasks_\xFF.json", "[]");
+  write("backups/tasks_\xFF\xE4\xBB\xBB.json", "[]");
   auto listed = list_backups("tasks");
   ASSERT_TRUE(listed.ok());
   ASSERT_EQ(listed.value().size(), 1u);
-  EXPECT_EQ(listed.value()[0].filename, "tasks_\xEF\xBF\xBD.json");
+  EXPECT_EQ(listed.value()[0].filename, "tasks_\xEF\xBF\xBD\xE4\xBB\xBB.json");
 }
 
 }  // namespace

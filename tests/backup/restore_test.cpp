@@ -36,7 +36,7 @@ struct RestoreFailure {
   const char* name;
   std::function<void(Restore&)> arrange;
   BackupFile backup;
-  std::function<std::string()> expected;
+  std::string expected;
 };
 
 const BackupFile kTaskBackup{"tasks_2025-06-30_142501.json", "tasks", "2025-06-30_142501", 0};
@@ -44,43 +44,40 @@ const BackupFile kTaskBackup{"tasks_2025-06-30_142501.json", "tasks", "2025-06-3
 TEST_F(Restore, EveryFailureLeavesTheDataFileAlone) {
   const std::string damaged = "备份文件完整性验证失败: tasks_2025-06-30_142501.json";
   const RestoreFailure failures[] = {
-      {"missing file", [](Restore&) {}, kTaskBackup, [] { return std::string("备份文件不存在: tasks_2025-06-30_142501.json"); }},
+      {"missing file", [](Restore&) {}, kTaskBackup, "备份文件不存在: tasks_2025-06-30_142501.json"},
       {"not UTF-8", [](Restore& t) { t.write("backups/" + kTaskBackup.filename, "[\"\xFF\"]"); }, kTaskBackup,
-       [&] { return damaged; }},
+       damaged},
       {"not JSON", [](Restore& t) { t.write("backups/" + kTaskBackup.filename, "[{"); }, kTaskBackup,
-       [&] { return damaged; }},
+       damaged},
       {"a record without id",
        [](Restore& t) {
          t.write("backups/" + kTaskBackup.filename,
                  R"([{"title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z","updated_at":"2025-06-01T08:00:00Z"}])");
        },
-       kTaskBackup, [&] { return damaged; }},
+       kTaskBackup, damaged},
       {"an idea list as tasks",
        [](Restore& t) { t.write("backups/" + kTaskBackup.filename, write_idea_list_pretty({idea_with("i", "x")})); },
-       kTaskBackup, [&] { return damaged; }},
+       kTaskBackup, damaged},
       {"unknown type",
        [](Restore& t) { t.write("backups/backup_tracker.json", "[]"); },
        BackupFile{"backup_tracker.json", "backup", "tracker", 2},
-       [] { return std::string("备份文件完整性验证失败: backup_tracker.json"); }},
+       "备份文件完整性验证失败: backup_tracker.json"},
       {"data file cannot be replaced",
        [](Restore& t) {
          t.write("backups/" + kTaskBackup.filename, t.backed_up_tasks);
          std::filesystem::remove(t.data_dir() / "tasks.json");
          t.block_with_folder("tasks.json");
        },
-       kTaskBackup, [] { return io_error_text(EISDIR); }},
+       kTaskBackup, io_error_text(EISDIR)},
   };
   for (const auto& failure : failures) {
     SCOPED_TRACE(failure.name);
-    std::filesystem::remove_all(backups());
-    if (!std::filesystem::is_regular_file(data_dir() / "tasks.json")) {
-      std::filesystem::remove_all(data_dir() / "tasks.json");
-      write("tasks.json", current_tasks);
-    }
+    std::filesystem::remove_all(data_dir());
+    write("tasks.json", current_tasks);
     failure.arrange(*this);
     const Status restored = restore_backup_file(failure.backup);
     ASSERT_FALSE(restored.ok());
-    EXPECT_EQ(restored.error(), failure.expected());
+    EXPECT_EQ(restored.error(), failure.expected);
     if (std::filesystem::is_regular_file(data_dir() / "tasks.json")) {
       EXPECT_EQ(read("tasks.json"), current_tasks);
     }

@@ -109,13 +109,15 @@ TEST_F(AttachmentTest, DeleteAttachmentKeepsTheFileWhenTheSaveFails) {
 
 TEST_F(AttachmentTest, UpdateAttachmentsDeletesOnlyDroppedFilesInTheFolder) {
   fs::create_directories("attachments/sub");
+  fs::create_directories("attachments/empty");
   for (const char* path : {"attachments/a", "attachments/b", "attachments/sub/c", "outside"}) touch(path);
-  seed({fixed_idea("i1", {"attachments/a", "attachments/b", "attachments/sub/c", "outside"})});
+  seed({fixed_idea("i1", {"attachments/a", "attachments/b", "attachments/sub/c", "attachments/empty", "outside"})});
   EXPECT_EQ(call("update_idea_attachments", R"({"ideaId": "i1", "attachments": ["attachments/b", "new", "new"]})"),
             "ok null");
   EXPECT_FALSE(fs::exists("attachments/a"));
   EXPECT_TRUE(fs::exists("attachments/b"));
   EXPECT_TRUE(fs::exists("attachments/sub/c"));
+  EXPECT_TRUE(fs::is_directory("attachments/empty"));  // a folder is no file to delete
   EXPECT_TRUE(fs::exists("outside"));
   EXPECT_EQ(idea().attachments, (std::vector<std::string>{"attachments/b", "new", "new"}));
   EXPECT_EQ(ideas_file(), write_idea_list_pretty({idea()}));

@@ -4,52 +4,16 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
-INVOKE = ""
+import invoke_harness
+from invoke_harness import InvokeHarness, file_layout, request
+
 FIXTURES = ""
 
 
-def request(cmd, args=None, raw_bytes=False):
-    line = {"cmd": cmd}
-    if raw_bytes:
-        line["bytes"] = True
-    elif args is not None:
-        line["args"] = args
-    return json.dumps(line, ensure_ascii=False)
-
-
-def file_layout(value):
-    """The data files' pretty layout, which Python's writer shares for these records."""
-    return json.dumps(value, indent=2, ensure_ascii=False).encode("utf-8")
-
-
-class InvokeTest(unittest.TestCase):
-    def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="pindle-e2e-")
-        self.data = os.path.join(self.root, "data", "pindle")
-        self.work = os.path.join(self.root, "work")
-        os.makedirs(self.work)
-
-    def tearDown(self):
-        shutil.rmtree(self.root)
-
-    def run_invoke(self, *lines):
-        env = dict(os.environ, XDG_DATA_HOME=os.path.join(self.root, "data"))
-        done = subprocess.run([INVOKE], input="\n".join(lines) + "\n", capture_output=True, text=True,
-                              cwd=self.work, env=env, timeout=60)
-        return done.stdout.splitlines(), done.stderr, done.returncode
-
-    def answers(self, out):
-        return [line for line in out if line.startswith(("ok ", "err "))]
-
-    def read(self, *parts):
-        with open(os.path.join(*parts), "rb") as f:
-            return f.read()
-
+class InvokeTest(InvokeHarness):
     def fixture(self, name):
         return self.read(FIXTURES, name)
 
@@ -125,5 +89,5 @@ class InvokeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    INVOKE, FIXTURES = sys.argv[1], sys.argv[2]
+    invoke_harness.INVOKE, FIXTURES = sys.argv[1], sys.argv[2]
     unittest.main(argv=sys.argv[:1], verbosity=2)
