@@ -2,13 +2,13 @@
 // table, links that would leave the app, alert, and the pages' storage.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { launch, openPage, waitFor, x } from "./harness.mjs";
+import { descendants, launch, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const xdotool = (...args) => promisify(execFile)("xdotool", args.map(String));
@@ -64,6 +64,16 @@ describe("the floating ball's page", () => {
     );
   });
 
+  test("offers the page a Notification interface backed by the desktop service", async () => {
+    assert.equal(await ball.evaluate("Notification.requestPermission()"), "granted");
+    assert.equal(await ball.evaluate("Notification.permission"), "granted");
+    // No notification daemon runs in the session: the service's own error comes back.
+    assert.match(
+      await ball.evaluate("hostBridge.invoke('plugin:notification|notify', { options: { title: 't' } }).catch((e) => e)"),
+      /org\.freedesktop\.Notifications/,
+    );
+  });
+
   test("serves the embedded files by exact path only, with their types", async () => {
     const status = (p) => ball.evaluate(`fetch(${JSON.stringify(p)}).then((r) => r.status + ' ' + r.headers.get('content-type'))`);
     assert.match(await status("/index.html"), /^200 text\/html/);
@@ -115,6 +125,27 @@ describe("the floating ball's page", () => {
     assert.equal(await ball.evaluate("(() => { alert('提醒'); return 'after alert'; })()"), "after alert");
     await waitFor(async () => (await x.windowsOf(app.pid)).length === before + 1, { what: "the message dialog" });
   });
+});
+
+test("the four pages share one web process and hidden ones keep running their timers", async () => {
+  const app = await launch(program);
+  try {
+    const menu = await openPage(app.port, (url) => url === "pindle://localhost/contextmenu.html");
+    await waitFor(async () => (await app.targets()).length === 4, { what: "the four pages" });
+    const webProcesses = descendants(app.pid).filter(
+      (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "WebKitWebProces",
+    );
+    assert.equal(webProcesses.length, 1);
+
+    assert.equal(await menu.evaluate("document.visibilityState"), "hidden");
+    await menu.evaluate("window.ticks = 0; setInterval(() => window.ticks++, 100)");
+    await sleep(3000);
+    // Throttled while hidden (about once a second), never stopped.
+    assert.ok((await menu.evaluate("window.ticks")) >= 2);
+    menu.close();
+  } finally {
+    await app.stop();
+  }
 });
 
 test("a press on the panel's drag region moves the panel", async () => {
