@@ -173,9 +173,14 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
       const result = await Promise.race([exited, sleep(grace).then(() => null)]);
       if (!result) child.kill("SIGKILL");
       const status = result ?? (await exited);
-      await waitFor(() => family.every(([pid, s]) => !isAlive(pid, s)), { timeout: 2000, what: "child processes" }).catch(
-        () => family.forEach(([pid, s]) => isAlive(pid, s) && process.kill(pid, "SIGKILL")),
-      );
+      const gone = () => family.every(([pid, s]) => !isAlive(pid, s));
+      await waitFor(gone, { timeout: 2000, what: "child processes" }).catch(() => {
+        for (const [pid, s] of family) {
+          try {
+            if (isAlive(pid, s)) process.kill(pid, "SIGKILL");
+          } catch {}  // ended in between
+        }
+      });
       if (!process.env.E2E_KEEP) rmSync(root, { recursive: true, force: true });
       return status;
     },

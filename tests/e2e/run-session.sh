@@ -25,10 +25,26 @@ helpers=()
 # The start time in clock ticks tells a recorded process from a later one that got its number.
 start_time() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) }; echo "${20}"; }
 
+# Every live process below $1, from one snapshot of the process table.
+descendants() {
+  local table queue=("$1") parent child ppid
+  table=$(ps -e -o pid=,ppid=)
+  while ((${#queue[@]})); do
+    parent=${queue[0]}
+    queue=("${queue[@]:1}")
+    while read -r child ppid; do
+      [[ $ppid == "$parent" ]] && { echo "$child"; queue+=("$child"); }
+    done <<<"$table"
+  done
+}
+
 cleanup() {
+  # Each recorded program that still runs goes, with what it started (its web processes), which would
+  # otherwise outlive it for a while.
   if [[ -f $tmp/pids ]]; then
     while read -r pid started; do
-      [[ $(start_time "$pid" 2>/dev/null) == "$started" ]] && kill -KILL "$pid" 2>/dev/null || true
+      [[ $(start_time "$pid" 2>/dev/null) == "$started" ]] || continue
+      for member in "$pid" $(descendants "$pid"); do kill -KILL "$member" 2>/dev/null || true; done
     done <"$tmp/pids"
   fi
   for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do

@@ -2,7 +2,7 @@
 // the session's scratch folder goes too. Runs outside any session; it starts its own.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
@@ -30,6 +30,8 @@ test("the session ends the programs a test left running and removes its scratch 
   assert.equal(result.code, 3, result.stderr);
   const { family, tmp, display } = JSON.parse(result.stdout.trim().split("\n").at(-1));
   assert.ok(family.length >= 3 && display.startsWith(":"));
-  for (const [pid, started] of family) assert.equal(isAlive(pid, started), false, `process ${pid} outlived the session`);
+  const survivors = family.filter(([pid, started]) => isAlive(pid, started));
+  const describe = ([pid]) => `${pid} ${readFileSync(`/proc/${pid}/stat`, "utf8").split(" ").slice(0, 4).join(" ")}`;
+  assert.deepEqual(survivors.map(describe), [], "processes outlived the session");
   assert.equal(existsSync(tmp), false);
 });
