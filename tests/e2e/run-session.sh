@@ -24,6 +24,8 @@ helpers=()
 
 # The start time in clock ticks tells a recorded process from a later one that got its number.
 start_time() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) }; echo "${20}"; }
+# Whether process $1 with start time $2 still runs (a zombie has ended).
+running() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) } "$2"; [[ $1 != Z && ${20} == "${!#}" ]]; }
 
 # Every live process below $1, from one snapshot of the process table.
 descendants() {
@@ -42,10 +44,21 @@ cleanup() {
   # Each recorded program that still runs goes, with what it started (its web processes), which would
   # otherwise outlive it for a while.
   if [[ -f $tmp/pids ]]; then
+    local killed=()
     while read -r pid started; do
       [[ $(start_time "$pid" 2>/dev/null) == "$started" ]] || continue
-      for member in "$pid" $(descendants "$pid"); do kill -KILL "$member" 2>/dev/null || true; done
+      for member in "$pid" $(descendants "$pid"); do
+        killed+=("$member:$(start_time "$member" 2>/dev/null)")
+        kill -KILL "$member" 2>/dev/null || true
+      done
     done <"$tmp/pids"
+    # A killed process with many threads and much memory takes a moment to be gone.
+    for _ in $(seq 40); do
+      local left=0
+      for entry in "${killed[@]}"; do running "${entry%%:*}" "${entry#*:}" && left=1; done
+      ((left)) || break
+      sleep 0.05
+    done
   fi
   for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do
     kill "${helpers[i]}" 2>/dev/null || true
