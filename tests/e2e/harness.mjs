@@ -180,6 +180,8 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
             if (isAlive(pid, s)) process.kill(pid, "SIGKILL");
           } catch {}  // ended in between
         }
+        // A killed process with many threads and much memory takes a moment to be gone.
+        return waitFor(gone, { timeout: 2000, what: "killed child processes" }).catch(() => {});
       });
       if (!process.env.E2E_KEEP) rmSync(root, { recursive: true, force: true });
       return status;
