@@ -10,6 +10,8 @@ target_link_libraries(pindle_assets PUBLIC PkgConfig::BROTLIDEC)
 
 set(PINDLE_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(pages_table ${PROJECT_BINARY_DIR}/generated/embedded_pages.cpp)
+# Make, unlike Ninja, does not create the folders of custom command outputs.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/generated)
 
 if(EXISTS ${PINDLE_WEB_DIR}/package.json)
   find_program(NPM_PROGRAM npm REQUIRED)

@@ -24,12 +24,41 @@ helpers=()
 
 # The start time in clock ticks tells a recorded process from a later one that got its number.
 start_time() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) }; echo "${20}"; }
+# Whether process $1 with start time $2 still runs (a zombie has ended).
+running() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) } "$2"; [[ $1 != Z && ${20} == "${!#}" ]]; }
+
+# Every live process below $1, from one snapshot of the process table.
+descendants() {
+  local table queue=("$1") parent child ppid
+  table=$(ps -e -o pid=,ppid=)
+  while ((${#queue[@]})); do
+    parent=${queue[0]}
+    queue=("${queue[@]:1}")
+    while read -r child ppid; do
+      [[ $ppid == "$parent" ]] && { echo "$child"; queue+=("$child"); }
+    done <<<"$table"
+  done
+}
 
 cleanup() {
+  # Each recorded program that still runs goes, with what it started (its web processes), which would
+  # otherwise outlive it for a while.
   if [[ -f $tmp/pids ]]; then
+    local killed=()
     while read -r pid started; do
-      [[ $(start_time "$pid" 2>/dev/null) == "$started" ]] && kill -KILL "$pid" 2>/dev/null || true
+      [[ $(start_time "$pid" 2>/dev/null) == "$started" ]] || continue
+      for member in "$pid" $(descendants "$pid"); do
+        killed+=("$member:$(start_time "$member" 2>/dev/null)")
+        kill -KILL "$member" 2>/dev/null || true
+      done
     done <"$tmp/pids"
+    # A killed process with many threads and much memory takes a moment to be gone.
+    for _ in $(seq 40); do
+      local left=0
+      for entry in "${killed[@]}"; do running "${entry%%:*}" "${entry#*:}" && left=1; done
+      ((left)) || break
+      sleep 0.05
+    done
   fi
   for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do
     kill "${helpers[i]}" 2>/dev/null || true
@@ -74,6 +103,9 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
 # No accessibility bus: it would start daemons of its own that outlive the session.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 export E2E_TMP=$tmp E2E_PIDFILE=$tmp/pids
+# In the background, so that a TERM from the test runner reaches the traps at once.
+"$@" &
+helpers+=($!)
 status=0
-"$@" || status=$?
+wait "${helpers[-1]}" || status=$?
 exit "$status"
