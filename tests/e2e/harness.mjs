@@ -11,7 +11,7 @@
 //   ball.close();
 //   assert.equal((await app.stop()).code, ...);
 import { execFile, spawn } from "node:child_process";
-import { appendFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, mkdirSync } from "node:fs";
+import { appendFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -113,8 +113,10 @@ export function pssKb(pid) {
 }
 
 // Starts `program` with a fresh HOME, XDG_DATA_HOME, config and cache folders and working directory,
-// and the remote inspector on a free local port. `stop()` ends it and everything it started.
-export async function launch(program, { args = [], env = {}, port } = {}) {
+// and the remote inspector on a free local port. `files` are written first, by path below the app's
+// folder: { "data/pindle/tasks.json": "[]" } (home/, data/ and work/ are there). `stop()` ends the
+// program and everything it started.
+export async function launch(program, { args = [], env = {}, port, files = {} } = {}) {
   const root = mkdtempSync(path.join(process.env.E2E_TMP ?? os.tmpdir(), "app-"));
   const dirs = {
     root,
@@ -123,6 +125,11 @@ export async function launch(program, { args = [], env = {}, port } = {}) {
     work: path.join(root, "work"),
   };
   for (const dir of [dirs.home, dirs.data, dirs.work]) mkdirSync(dir);
+  for (const [name, content] of Object.entries(files)) {
+    const file = path.join(root, name);
+    mkdirSync(path.dirname(file), { recursive: true });
+    writeFileSync(file, content);
+  }
   port ??= await freePort();
   // The program runs in its own working folder, so a relative path is taken from ours.
   if (program.includes("/")) program = path.resolve(program);

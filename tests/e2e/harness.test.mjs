@@ -58,6 +58,17 @@ describe("harness on a one-window WebKitGTK program", () => {
   });
 });
 
+test("launch writes the given files and starts the program in its own working folder", async () => {
+  const app = await launch(program, { args: ["page.html"], files: { "work/page.html": "<title>seeded</title>" } });
+  try {
+    const page = await openPage(app.port, (url) => url.endsWith("/work/page.html"));
+    assert.equal(await page.evaluate("document.title"), "seeded");
+    page.close();
+  } finally {
+    await app.stop();
+  }
+});
+
 test("stop ends the program and the web processes it started", async () => {
   const app = await launch(program);
   await openPage(app.port, () => true).then((page) => page.close());

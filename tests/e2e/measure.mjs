@@ -18,15 +18,10 @@ if (!pindle || !mini) {
 }
 const runs = Number(runsText);
 const settleMs = 2000;
-const pindlePages = ["/index.html", "/panel.html", "/contextmenu.html", "/notification.html"];
+const pindlePages = ["index.html", "panel.html", "contextmenu.html", "notification.html"];
 
-const pathOf = (url) => {
-  try {
-    return new URL(url).pathname;
-  } catch {
-    return url;
-  }
-};
+// Whatever scheme and host the program serves its pages under, the name ends the path.
+const pageOf = (url) => url.split(/[?#]/)[0].split("/").at(-1);
 
 // Epoch milliseconds of the end of the load event of the page behind `target`.
 async function loadEnd(port, target, timeout, ready = "true") {
@@ -57,17 +52,18 @@ async function measureOnce(program, { first, ready, all }) {
   const app = await launch(program);
   try {
     const timeout = 30000;
-    const target = await waitFor(async () => (await targets(app.port)).find((t) => first(pathOf(t.url))), {
+    const target = await waitFor(async () => (await targets(app.port)).find((t) => first(pageOf(t.url))), {
       timeout,
       interval: 20,
       what: `the first page of ${path.basename(program)}`,
     });
     const startupMs = (await loadEnd(app.port, target, timeout, ready)) - spawned;
 
+    // The other windows come up right after the first; a page missing after 15 s is left out.
     const loaded = [];
     for (const wanted of all) {
-      const page = await waitFor(async () => (await targets(app.port)).find((t) => pathOf(t.url) === wanted), {
-        timeout,
+      const page = await waitFor(async () => (await targets(app.port)).find((t) => pageOf(t.url) === wanted), {
+        timeout: 15000,
         what: wanted,
       }).catch(() => null);
       if (page && (await loadEnd(app.port, page, timeout).catch(() => null))) loaded.push(wanted);
@@ -113,6 +109,6 @@ async function report(label, program, pages) {
   );
 }
 
-await report("program", pindle, { first: (p) => p === "/index.html", all: pindlePages });
+await report("program", pindle, { first: (p) => p === "index.html", all: pindlePages });
 // Its built-in page has a button; the check keeps the empty document before it from counting.
 await report("minimal WebKitGTK program", mini, { first: () => true, ready: "!!document.getElementById('hit')", all: [] });

@@ -1,6 +1,6 @@
 // The smallest WebKitGTK program: one window, one web view, one page. The harness's self-tests drive it,
 // and the measurement script takes it as the baseline for start-up time and memory.
-//   mini_webview [--title T] [--size WxH] [URL]   (without a URL: a built-in page with a button)
+//   mini_webview [--title T] [--size WxH] [URL or file]   (without one: a built-in page with a button)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +44,12 @@ int main(int argc, char** argv) {
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), TRUE);
   gtk_container_add(GTK_CONTAINER(window), view);
   if (url) {
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
+    // A file name is taken relative to the working directory.
+    GFile* file = g_file_new_for_commandline_arg(url);
+    gchar* uri = g_file_get_uri(file);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
+    g_free(uri);
+    g_object_unref(file);
   } else {
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), built_in_page, "about:blank");
   }

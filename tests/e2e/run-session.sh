@@ -74,6 +74,9 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
 # No accessibility bus: it would start daemons of its own that outlive the session.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 export E2E_TMP=$tmp E2E_PIDFILE=$tmp/pids
+# In the background, so that a TERM from the test runner reaches the traps at once.
+"$@" &
+helpers+=($!)
 status=0
-"$@" || status=$?
+wait "${helpers[-1]}" || status=$?
 exit "$status"
