@@ -5,6 +5,7 @@ import { execFile } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
 import { isAlive, launch, openPage, waitFor, x } from "./harness.mjs";
@@ -130,6 +131,17 @@ describe("one running program", () => {
     } finally {
       await x.key("Caps_Lock");
     }
+  });
+
+  test("holding Ctrl+Shift+M opens the panel once for the press and once for the release", async () => {
+    const showings = () => app.stdout().split("\n").filter((line) => line.startsWith("[Floatball] Showing panel:")).length;
+    const before = showings();
+    await run("xdotool", ["keydown", "ctrl+shift+m"]);
+    await sleep(1500);  // well past the server's repeat delay
+    await run("xdotool", ["keyup", "m", "shift", "ctrl"]);
+    await waitFor(() => showings() === before + 2, { what: "two showings" });
+    await sleep(500);
+    assert.equal(showings(), before + 2);
   });
 });
 
