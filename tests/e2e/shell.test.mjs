@@ -57,6 +57,20 @@ describe("one running program", () => {
     assert.match(await x.property(id, "WM_NORMAL_HINTS"), /minimum size: 320 by 400/);
   });
 
+  test("week counts far out of range size the panel within what X accepts, and the program runs on", async () => {
+    const id = await windowNamed(PANEL);
+    for (const weeks of [2147483647, -2147483648, -5]) {
+      const refresh = `hostBridge.invoke('panel_refresh', { tab: 'calendar', weeks: ${weeks}, floatballX: 600, floatballY: 300 })`;
+      assert.equal(await ball.evaluate(refresh), null);
+      const { height } = await x.geometry(id);
+      assert.ok(height > 0 && height <= 32767, `height ${height} for ${weeks} weeks`);
+    }
+    assert.match(app.stdout(), /\[Floatball\] Panel refresh: pos=\(\d+, \d+\), size=\(1028x339302416387\)/);
+    assert.equal(await ball.evaluate("hostBridge.invoke('get_app_version')"), "3.1.7");
+    await ball.evaluate("hostBridge.invoke('panel_refresh', { tab: 'tasks', weeks: 3, floatballX: 600, floatballY: 300 })");
+    await waitFor(async () => (await x.geometry(id)).height === 650, { what: "the panel back at 650" });
+  });
+
   test("the context menu: hidden until asked, then 120 x 80 where asked, on top, no taskbar entry", async () => {
     const id = await windowNamed(MENU);
     assert.ok(id, "the context-menu window exists");
@@ -103,6 +117,20 @@ describe("one running program", () => {
     assert.equal(await ball.evaluate("hostBridge.invoke('is_notification_visible')"), true);
     await ball.evaluate("hostBridge.invoke('hide_notification')");
     await waitFor(async () => !(await x.geometry(id)).viewable, { what: "the card hidden" });
+  });
+
+  test("snooze_notification with no wait (0, or a negative count) hides the card and shows it again", async () => {
+    const id = await windowNamed(CARD);
+    for (const minutes of [0, -5]) {
+      await ball.evaluate("hostBridge.invoke('show_notification', { x: 900, y: 500, title: 't', body: 'b' })");
+      await waitFor(async () => (await x.geometry(id)).viewable, { what: "the card shown" });
+      assert.equal(await ball.evaluate(`hostBridge.invoke('snooze_notification', { minutes: ${minutes} })`), null);
+      await waitFor(() => app.stdout().includes(`[Notification] Snooze for ${minutes} minutes`), { what: "the snooze" });
+      await waitFor(async () => (await x.geometry(id)).viewable, { what: "the card shown again" });
+      await ball.evaluate("hostBridge.invoke('hide_notification')");
+      await waitFor(async () => !(await x.geometry(id)).viewable, { what: "the card hidden" });
+    }
+    assert.equal(app.stdout().split("[Notification] Snooze complete, showing notification").length - 1, 2);
   });
 
   test("hide_panel writes the panel's position, and Ctrl+Shift+M shows it again, Caps Lock or not", async () => {
