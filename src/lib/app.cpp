@@ -11,15 +11,18 @@
 #include <fmt/format.h>
 
 #include "commands/dispatcher.h"
-#include "commands/no_windows_shell.h"
 #include "host/gtk_host_services.h"
 #include "host/webview_host.h"
 #include "lib/context_thread.h"
-#include "lib/setup.h"
 #include "records/app_state.h"
 #include "records/data_files.h"
 #include "records/log.h"
+#include "shell/background_tasks.h"
+#include "shell/desktop_shell.h"
 #include "shell/gtk/gtk_toolkit.h"
+#include "shell/native/appindicator_tray.h"
+#include "shell/native/x11_global_shortcut.h"
+#include "shell/setup_app.h"
 
 namespace pindle {
 namespace {
@@ -75,11 +78,6 @@ int run() {
 
   auto context = build_context_or_exit([] { return std::make_unique<AppContext>(build_app_context(embedded_pages())); });
 
-  // Page commands reach the windowless shell until the setup step puts the desktop shell in its place.
-  auto windowless = std::make_unique<NoWindowsShell>();
-  NoWindowsShell* fallback = windowless.get();
-  std::unique_ptr<Shell> shell = std::move(windowless);
-
   std::unique_ptr<GtkToolkit> toolkit;
   std::unique_ptr<GtkHostServices> services;
   std::unique_ptr<PageCallRouter> router;
@@ -92,15 +90,12 @@ int run() {
   WebviewHost host(host_options(context->config), context->assets, route, open_outside);
   toolkit = std::make_unique<GtkToolkit>(host);
   services = std::make_unique<GtkHostServices>(*toolkit, notifications);
-  router = std::make_unique<PageCallRouter>(
-      context->access_table, *services, [&](const CommandRequest& request) -> std::optional<CommandAnswer> {
-        CommandContext command_context{*state, *shell};
-        auto answer = dispatch_command(command_context, request);
-        if (shell.get() == fallback) {
-          if (auto code = fallback->requested_exit()) toolkit->request_exit(*code);
-        }
-        return answer;
-      });
+  ThreadTasks background;
+  DesktopShell shell(*toolkit, *state, background);
+  router = std::make_unique<PageCallRouter>(context->access_table, *services, [&](const CommandRequest& request) {
+    CommandContext command_context{*state, shell};
+    return dispatch_command(command_context, request);
+  });
 
   for (const auto& definition : context->config.windows) {
     if (!definition.create) continue;
@@ -108,7 +103,9 @@ int run() {
       fatal_startup_error(fmt::format("running the setup failed: window `{}`: {}", definition.label, created.error()));
     }
   }
-  SetupServices setup{*toolkit, *state, *context, shell};
+  AppIndicatorTray tray;
+  X11GlobalShortcut shortcut;
+  SetupParts setup{*toolkit, shell, *state, tray, shortcut, context->default_window_icon};
   if (auto done = setup_app(setup); !done) fatal_startup_error(fmt::format("running the setup failed: {}", done.error()));
 
   int code = toolkit->run();

@@ -1,5 +1,5 @@
 // The setup step: windows, restore, the ball's size, the tray and the shortcut, in order.
-#include "shell/setup_shell.h"
+#include "shell/setup_app.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ class Setup : public ShellTest {
  protected:
   Status run_setup() {
     SetupParts parts{toolkit, shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}};
-    return setup_shell(parts);
+    return setup_app(parts);
   }
   std::vector<std::string> log_lines() {
     std::vector<std::string> lines = log_messages(::testing::internal::GetCapturedStderr());
@@ -141,7 +141,7 @@ TEST_F(Setup, MissingBallIsNoError) {
   FakeToolkit bare;
   DesktopShell bare_shell(bare, state, tasks);
   SetupParts parts{bare, bare_shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}};
-  ASSERT_TRUE(setup_shell(parts));
+  ASSERT_TRUE(setup_app(parts));
   EXPECT_TRUE(bare.find_window("panel"));
 }
 

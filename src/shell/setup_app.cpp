@@ -1,4 +1,4 @@
-#include "shell/setup_shell.h"
+#include "shell/setup_app.h"
 
 #include "records/log.h"
 #include "shell/startup_restore.h"
@@ -50,7 +50,7 @@ constexpr KeyCombination kPanelShortcut{true, true, 'M'};
 
 }  // namespace
 
-Status setup_shell(SetupParts& parts) {
+Status setup_app(SetupParts& parts) {
   Toolkit& toolkit = parts.toolkit;
   DesktopShell& shell = parts.shell;
 

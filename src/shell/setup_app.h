@@ -22,6 +22,6 @@ struct SetupParts {
 // Creates the panel, context-menu and notification windows, restores missing data files, sizes the
 // floating ball, puts up the tray and registers Ctrl+Shift+M. Fails when the panel cannot be had or
 // the tray cannot be built; a shortcut held by another program is logged and the program goes on.
-Status setup_shell(SetupParts& parts);
+Status setup_app(SetupParts& parts);
 
 }  // namespace pindle
