@@ -206,6 +206,18 @@ test("a panel moved by the user is saved and opens there at the next start", asy
   }
 });
 
+test("a saved position off every monitor opens the panel beside the ball instead", async () => {
+  const app = await launch(program, { files: { "data/pindle/panel_position.json": "[\n  5000,\n  5000\n]" } });
+  try {
+    const id = await waitFor(async () => (await x.windowsNamed(PANEL))[0], { what: "the panel", ...starting });
+    await waitFor(() => /Saved panel position \(5000, 5000\) is off screen/.test(app.stdout()), { what: "the fallback" });
+    const g = await x.geometry(id);
+    assert.ok(g.x >= 0 && g.x < 1280 && g.y >= 0 && g.y < 800, `panel at (${g.x}, ${g.y}) on the screen`);
+  } finally {
+    await app.stop();
+  }
+});
+
 test("both data files missing: the newest sound backup of each type is restored", async () => {
   const backups = "data/pindle/backups/";
   const app = await launch(program, {
