@@ -45,16 +45,15 @@ PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int
                                         std::int32_t floatball_y, LogicalSize size) {
   // Copy and let go: no window query while the lock is held (the moved handler waits for it).
   std::optional<PanelPosition> saved = *state.panel_position.lock();
-  auto screen = ball_screen(caller);
 
-  if (saved && (!screen || lies_on_screen(*saved, *screen))) {
+  if (saved && lies_on_a_monitor(*saved, toolkit_.monitor_areas())) {
     if (caller != Caller::tray) {
       print_line(fmt::format("[Floatball] Using saved panel position: ({}, {})", saved->x, saved->y));
     }
     return *saved;
   }
   if (saved) {
-    // Saved on a monitor that is gone, or moved off screen: the user could never reach it there.
+    // Saved on a monitor that is gone, or dragged off every monitor: the user could not reach it.
     if (caller != Caller::tray) {
       print_line(fmt::format("[Floatball] Saved panel position ({}, {}) is off screen, calculating based on "
                              "floatball ({}, {})",
@@ -64,6 +63,7 @@ PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int
     print_line(fmt::format("[Floatball] No saved position, calculating based on floatball ({}, {})", floatball_x,
                            floatball_y));
   }
+  auto screen = ball_screen(caller);
   if (!screen) return {floatball_x, floatball_y};
   return calculate_panel_position(floatball_x, floatball_y, *screen, saturating_int32(size.width),
                                   saturating_int32(size.height));

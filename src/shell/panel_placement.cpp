@@ -75,8 +75,10 @@ PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, S
   return position;
 }
 
-bool lies_on_screen(PanelPosition position, ScreenArea screen) {
-  return position.x >= 0 && position.y >= 0 && position.x < screen.width && position.y < screen.height;
+bool lies_on_a_monitor(PanelPosition position, const std::vector<MonitorArea>& monitors) {
+  return monitors.empty() || std::any_of(monitors.begin(), monitors.end(), [&](const MonitorArea& monitor) {
+           return monitor.contains(position.x, position.y);
+         });
 }
 
 }  // namespace pindle

@@ -2,9 +2,11 @@
 // Where the panel goes and how large it is: pure rules, logged as they decide.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "commands/shell.h"
 #include "records/data_files.h"
+#include "shell/toolkit.h"
 
 namespace pindle {
 
@@ -28,7 +30,7 @@ struct ScreenArea {
 PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, ScreenArea screen,
                                        std::int32_t panel_w, std::int32_t panel_h);
 
-// Whether a saved top-left corner lies on the screen that starts at (0, 0).
-bool lies_on_screen(PanelPosition position, ScreenArea screen);
+// Whether a saved top-left corner lies on one of the monitors; true when there is no list to tell.
+bool lies_on_a_monitor(PanelPosition position, const std::vector<MonitorArea>& monitors);
 
 }  // namespace pindle

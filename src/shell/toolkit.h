@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "commands/shell.h"
 #include "config/window_icon.h"
@@ -29,6 +30,15 @@ struct MonitorInfo {
   std::uint32_t height = 0;
   double scale_factor = 1.0;
   bool operator==(const MonitorInfo&) const = default;
+};
+
+// A monitor's place on the desktop, in logical units.
+struct MonitorArea {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
 
 struct WindowSpec {
@@ -99,6 +109,8 @@ class Toolkit {
   // Null when no window has the label (no error). A closed window is no longer found.
   virtual std::shared_ptr<Window> find_window(std::string_view label) = 0;
   virtual Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) = 0;
+  // Every monitor of the desktop; empty when the toolkit cannot tell.
+  virtual std::vector<MonitorArea> monitor_areas() = 0;
 
   // The one call that is safe from any thread: runs `task` on the main thread, later.
   virtual void dispatch_to_main(std::function<void()> task) = 0;

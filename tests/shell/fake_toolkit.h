@@ -70,6 +70,7 @@ class FakeToolkit : public Toolkit {
  public:
   std::shared_ptr<Window> find_window(std::string_view label) override;
   Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
+  std::vector<MonitorArea> monitor_areas() override { return monitors; }
   void dispatch_to_main(std::function<void()> task) override;
   bool on_main_thread() const override { return main_thread; }
   void request_exit(int code) override;
@@ -85,6 +86,8 @@ class FakeToolkit : public Toolkit {
   std::vector<std::string> created;
   // Label -> error text that create_window answers for it.
   std::map<std::string, std::string> create_failures;
+  // What monitor_areas answers.
+  std::vector<MonitorArea> monitors{{0, 0, 1920, 1080}};
   // Whether the caller counts as the main thread (call_on_main then runs work at once).
   bool main_thread = true;
   std::optional<int> exit_code;

@@ -55,6 +55,18 @@ TEST_F(PanelCommands, SavedPositionIsUsedUnchanged) {
   EXPECT_THAT(printed("[Position]"), IsEmpty());
 }
 
+TEST_F(PanelCommands, SavedPositionOnASecondMonitorIsKept) {
+  add_ball({1870, 515});
+  auto panel = add(kPanelLabel);
+  toolkit.monitors.push_back({1920, 0, 2560, 1440});
+  *state.panel_position.lock() = PanelPosition{2500, 100};
+
+  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+
+  EXPECT_EQ(panel->position->x, 2500);
+  EXPECT_EQ(panel->position->y, 100);
+}
+
 TEST_F(PanelCommands, SavedPositionOffScreenFallsBackBesideTheBall) {
   add_ball({1870, 515});
   auto panel = add(kPanelLabel);

@@ -115,14 +115,18 @@ TEST(Placement, LogsItsInputsFirst) {
             "left_x=1260, right_x=1930");
 }
 
-TEST(Placement, SavedCornerOnScreen) {
-  const ScreenArea screen{1920, 1080};
-  EXPECT_TRUE(lies_on_screen({0, 0}, screen));
-  EXPECT_TRUE(lies_on_screen({1919, 1079}, screen));
-  EXPECT_FALSE(lies_on_screen({-1500, 200}, screen));
-  EXPECT_FALSE(lies_on_screen({1920, 200}, screen));
-  EXPECT_FALSE(lies_on_screen({200, 1080}, screen));
-  EXPECT_FALSE(lies_on_screen({200, -1}, screen));
+TEST(Placement, SavedCornerOnSomeMonitor) {
+  // A main monitor and one to its left, as a user may arrange them.
+  const std::vector<MonitorArea> monitors{{0, 0, 1920, 1080}, {-1280, 100, 1280, 800}};
+  EXPECT_TRUE(lies_on_a_monitor({0, 0}, monitors));
+  EXPECT_TRUE(lies_on_a_monitor({1919, 1079}, monitors));
+  EXPECT_TRUE(lies_on_a_monitor({-1500, 200}, {{-1920, 0, 1920, 1080}}));
+  EXPECT_TRUE(lies_on_a_monitor({-1280, 899}, monitors));
+  EXPECT_FALSE(lies_on_a_monitor({-1280, 50}, monitors));  // above the left monitor
+  EXPECT_FALSE(lies_on_a_monitor({1920, 200}, monitors));
+  EXPECT_FALSE(lies_on_a_monitor({200, 1080}, monitors));
+  EXPECT_FALSE(lies_on_a_monitor({200, -1}, monitors));
+  EXPECT_TRUE(lies_on_a_monitor({-99999, -99999}, {}));  // nothing known: trust the saved corner
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "shell_fixture.h"
@@ -92,21 +93,24 @@ TEST_F(Handlers, ShortcutOffTheMainThreadLeavesTheWorkToIt) {
   toolkit.main_thread = false;
 
   // call_on_main waits for the main thread: run the release call beside the test's "main thread".
-  std::thread release([&] { shell.handle_global_shortcut(ShortcutState::released); });
-  while (true) {
+  std::atomic<bool> returned = false;
+  std::thread release([&] {
+    shell.handle_global_shortcut(ShortcutState::released);
+    returned = true;
+  });
+  std::function<void()> task;
+  for (int waited = 0; !task && waited < 5000; ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::function<void()> task;
-    {
-      std::lock_guard guard(toolkit.dispatch_mutex);
-      if (toolkit.dispatched.empty()) continue;
-      task = std::move(toolkit.dispatched.front());
-      toolkit.dispatched.pop_front();
-    }
-    EXPECT_THAT(panel->calls, IsEmpty());  // nothing done before the main thread takes it
-    task();
-    break;
+    std::lock_guard guard(toolkit.dispatch_mutex);
+    if (toolkit.dispatched.empty()) continue;
+    task = std::move(toolkit.dispatched.front());
+    toolkit.dispatched.pop_front();
   }
+  EXPECT_THAT(panel->calls, IsEmpty());  // nothing done before the main thread takes it
+  EXPECT_FALSE(returned);                // the call waits for the main thread
+  if (task) task();
   release.join();
+  ASSERT_TRUE(task) << "the release call handed nothing to the main thread";
   EXPECT_TRUE(panel->visible);
 }
 

@@ -269,6 +269,19 @@ void GtkToolkit::dispatch_to_main(std::function<void()> task) {
       [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+std::vector<MonitorArea> GtkToolkit::monitor_areas() {
+  std::vector<MonitorArea> areas;
+  GdkDisplay* display = gdk_display_get_default();
+  const int count = display ? gdk_display_get_n_monitors(display) : 0;
+  for (int i = 0; i < count; ++i) {
+    GdkRectangle area;  // in GDK's units, which are the logical ones
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+    areas.push_back({static_cast<double>(area.x), static_cast<double>(area.y), static_cast<double>(area.width),
+                     static_cast<double>(area.height)});
+  }
+  return areas;
+}
+
 bool GtkToolkit::on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
 void GtkToolkit::request_exit(int code) {

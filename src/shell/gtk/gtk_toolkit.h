@@ -32,6 +32,7 @@ class GtkToolkit final : public Toolkit {
 
   std::shared_ptr<Window> find_window(std::string_view label) override;
   Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
+  std::vector<MonitorArea> monitor_areas() override;
   void dispatch_to_main(std::function<void()> task) override;
   bool on_main_thread() const override;
   void request_exit(int code) override;
