@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <libnotify/notify.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -65,6 +66,8 @@ WebviewHostOptions host_options(const AppConfig& config) {
 }  // namespace
 
 int run() {
+  // A console line written to a pipe whose reader has gone must not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
   // The host: X11 only, since placement and the window flags rely on it.
   gdk_set_allowed_backends("x11");
   g_set_prgname("pindle");
