@@ -10,7 +10,7 @@ const page = (name: string) => path.resolve(webDir, name);
 // React with the settings module, which every page loads; the notification queue for the three pages that use it.
 function sharedChunk(id: string): string | undefined {
   if (/node_modules\/(react|react-dom|scheduler)\//.test(id)) return 'useSettings';
-  if (/src\/shared\/(bridge|settings)\.ts$/.test(id)) return 'useSettings';
+  if (/src\/shared\/(bridge|settings|coordinates)\.ts$/.test(id)) return 'useSettings';
   if (/src\/shared\/notification\.ts$/.test(id)) return 'useNotification';
   return undefined;
 }

@@ -112,10 +112,18 @@ std::vector<T> load_list(const char* file_name, Result<std::vector<T>> (*read)(s
   return {};
 }
 
-Status save_list(const char* file_name, const std::string& text) {
+// Streams the pretty list into the file, so a large list never stands whole in memory as text.
+template <class T>
+Status save_list(const char* file_name, const std::vector<T>& list,
+                 void (*write_list)(JsonWriter&, const std::vector<T>&)) {
   const fs::path path = app_data_dir() / file_name;
   if (auto kept = damaged_files().keep_aside(path); !kept) return kept;
-  return write_file_atomically(path, text);
+  AtomicFileWriter file(path);
+  std::string buffer;
+  JsonWriter writer(buffer, JsonWriter::Layout::Pretty, [&](std::string_view chunk) { file.write(chunk); });
+  write_list(writer, list);
+  file.write(buffer);
+  return file.commit();
 }
 
 fs::path panel_position_path() { return app_data_dir() / "panel_position.json"; }
@@ -139,54 +147,85 @@ std::string io_error_text(int err) {
   return fmt::format("{} (os error {})", message, err);
 }
 
-Status write_file_atomically(const fs::path& path, std::string_view bytes) {
+AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
   static std::atomic<unsigned> serial{0};
-  const fs::path temp =
-      path.parent_path() / fmt::format(".{}.tmp-{}-{}", path.filename().string(), ::getpid(), serial++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Error{io_error_text(errno)};
-  const auto fail = [&] {
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return Status(Error{io_error_text(err)});
-  };
+  temp_ = path_.parent_path() / fmt::format(".{}.tmp-{}-{}", path_.filename().string(), ::getpid(), serial++);
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    error_ = errno;
+    temp_.clear();
+    return;
+  }
   // A replaced file keeps its permissions, as it would when rewritten in place.
-  if (struct stat old{}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) return fail();
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0 || ::rename(temp.c_str(), path.c_str()) != 0) return fail();
-  sync_folder(path.parent_path());
+  if (struct stat old{}; ::stat(path_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (!committed_) discard();
+}
+
+void AtomicFileWriter::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+  if (error_ == 0 && !write_all(fd_, bytes)) error_ = errno;
+}
+
+Status AtomicFileWriter::commit() {
+  if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  if (error_ == 0) {
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) error_ = errno;
+  }
+  if (error_ != 0) {
+    discard();
+    return Error{io_error_text(error_)};
+  }
+  committed_ = true;
+  sync_folder(path_.parent_path());
   return Status::success();
+}
+
+Status write_file_atomically(const fs::path& path, std::string_view bytes) {
+  AtomicFileWriter file(path);
+  file.write(bytes);
+  return file.commit();
 }
 
 std::optional<std::string> read_text_file(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string text;
-  if (struct stat info{}; ::fstat(fd, &info) == 0 && info.st_size > 0)
-    text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
+  struct stat info {};
+  // One byte beyond the expected size, so the end is seen without growing the text.
+  text.resize(::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
+  std::size_t length = 0;
   while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (length == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd, text.data() + length, text.size() - length);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return std::nullopt;
     }
-    text.append(buffer, static_cast<std::size_t>(got));
+    length += static_cast<std::size_t>(got);
   }
   ::close(fd);
+  text.resize(length);
   if (!is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 
 std::vector<Task> load_tasks() { return load_list<Task>("tasks.json", read_task_list); }
 std::vector<Idea> load_ideas() { return load_list<Idea>("ideas.json", read_idea_list); }
-Status save_tasks(const std::vector<Task>& tasks) { return save_list("tasks.json", write_task_list_pretty(tasks)); }
-Status save_ideas(const std::vector<Idea>& ideas) { return save_list("ideas.json", write_idea_list_pretty(ideas)); }
+Status save_tasks(const std::vector<Task>& tasks) { return save_list<Task>("tasks.json", tasks, write_task_list); }
+Status save_ideas(const std::vector<Idea>& ideas) { return save_list<Idea>("ideas.json", ideas, write_idea_list); }
 
 std::optional<PanelPosition> load_panel_position() {
   const auto text = read_text_file(panel_position_path());

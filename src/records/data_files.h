@@ -29,6 +29,28 @@ std::string io_error_text(int err);
 // sees the whole old or the whole new file. Does not create the folder.
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same in pieces: write() as often as needed, then commit(). The first failure is kept and
+// answered by commit(); a writer dropped without a successful commit removes its temporary file.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::filesystem::path path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void write(std::string_view bytes);
+  Status commit();
+
+ private:
+  void discard();
+
+  std::filesystem::path path_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool committed_ = false;
+};
+
 // Whole-file read; nullopt when the file is absent, unreadable or not valid UTF-8.
 std::optional<std::string> read_text_file(const std::filesystem::path& path);
 

@@ -68,10 +68,12 @@ void write_idea(std::string& out, const Idea& idea) {
 }
 
 std::string write_idea_list(const std::vector<Idea>& ideas) {
-  return write_json_array(ideas, JsonWriter::Layout::Compact, emit_idea);
+  return json_array_text(ideas, JsonWriter::Layout::Compact, emit_idea);
 }
 std::string write_idea_list_pretty(const std::vector<Idea>& ideas) {
-  return write_json_array(ideas, JsonWriter::Layout::Pretty, emit_idea);
+  return json_array_text(ideas, JsonWriter::Layout::Pretty, emit_idea);
 }
+
+void write_idea_list(JsonWriter& writer, const std::vector<Idea>& ideas) { write_json_array(writer, ideas, emit_idea); }
 
 }  // namespace pindle

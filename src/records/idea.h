@@ -10,6 +10,8 @@
 
 namespace pindle {
 
+class JsonWriter;
+
 enum class IdeaStatus { Pending = 0, Archived = 1, Implemented = 2 };
 
 struct Idea {
@@ -31,5 +33,7 @@ std::string_view format_status(IdeaStatus status);
 void write_idea(std::string& out, const Idea& idea);
 std::string write_idea_list(const std::vector<Idea>& ideas);
 std::string write_idea_list_pretty(const std::vector<Idea>& ideas);
+// The list into a writer of either layout (saves stream the file through it).
+void write_idea_list(JsonWriter& writer, const std::vector<Idea>& ideas);
 
 }  // namespace pindle

@@ -273,9 +273,15 @@ void JsonReader::check_utf8_sequence(std::string& out) {
 }
 
 std::string JsonReader::read_string() {
+  std::string out;
+  read_string(out);
+  return out;
+}
+
+void JsonReader::read_string(std::string& out) {
   if (peek() != Kind::String) fail_invalid_type("a string");
   ++pos_;
-  std::string out;
+  out.clear();
   while (true) {
     const std::size_t run = pos_;
     while (pos_ < text_.size()) {
@@ -288,7 +294,7 @@ std::string JsonReader::read_string() {
     const auto c = static_cast<unsigned char>(text_[pos_]);
     if (c == '"') {
       ++pos_;
-      return out;
+      return;
     }
     if (c == '\\') {
       ++pos_;
@@ -339,7 +345,7 @@ bool JsonReader::next_item(char close, const char* eof_message, const char* sepa
 bool JsonReader::next_member(std::string& key) {
   if (!next_item('}', "EOF while parsing an object", "expected `,` or `}`")) return false;
   if (next_char() != '"') fail("key must be a string");
-  key = read_string();
+  read_string(key);
   skip_white_space();
   if (pos_ >= text_.size()) fail("EOF while parsing an object");
   if (next_char() != ':') fail("expected `:`");

@@ -28,6 +28,7 @@ class JsonReader {
   Kind peek();
 
   std::string read_string();
+  void read_string(std::string& out);  // reuses the capacity of `out`
   bool read_bool();
   void read_null();
   // A JSON integer (no fraction or exponent) within the 32-bit signed range.

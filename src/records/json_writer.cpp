@@ -24,6 +24,10 @@ void JsonWriter::new_line() {
 }
 
 void JsonWriter::element() {
+  if (spill_ && out_.size() >= spill_size) {
+    spill_(out_);
+    out_.clear();
+  }
   if (!empty_.back()) out_ += ',';
   empty_.back() = false;
   new_line();

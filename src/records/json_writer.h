@@ -2,6 +2,7 @@
 // Writes JSON in one of the two layouts the system uses: compact (command answers) or pretty (files:
 // two spaces per level, ": " after each key, "[]"/"{}" when empty, no final line break).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,15 @@ class JsonWriter {
  public:
   enum class Layout { Compact, Pretty };
 
-  // `depth` is the nesting level of the first value written (1 for an element of a top-level array).
-  JsonWriter(std::string& out, Layout layout, int depth = 0)
-      : out_(out), pretty_(layout == Layout::Pretty), depth_(depth) {}
+  // Receives the text written so far; `out` is emptied after each call.
+  using Spill = std::function<void(std::string_view)>;
+
+  // With a spill, a long text leaves `out` in pieces of about spill_size bytes, so a large file never
+  // stands whole in memory; whatever is left in `out` at the end is the caller's to hand on.
+  JsonWriter(std::string& out, Layout layout, Spill spill = {})
+      : out_(out), pretty_(layout == Layout::Pretty), spill_(std::move(spill)) {}
+
+  static constexpr std::size_t spill_size = 64 * 1024;
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
@@ -48,21 +55,27 @@ class JsonWriter {
 
   std::string& out_;
   bool pretty_;
-  int depth_;
+  Spill spill_;
+  int depth_ = 0;
   std::vector<bool> empty_;  // one flag per open bracket: nothing written inside yet
 };
 
 // A whole list as one JSON array, each element written by `emit(writer, element)`.
 template <class T, class Emit>
-std::string write_json_array(const std::vector<T>& items, JsonWriter::Layout layout, Emit&& emit) {
-  std::string out;
-  JsonWriter writer(out, layout);
+void write_json_array(JsonWriter& writer, const std::vector<T>& items, Emit&& emit) {
   writer.begin_array();
   for (const auto& item : items) {
     writer.element();
     emit(writer, item);
   }
   writer.end_array();
+}
+
+template <class T, class Emit>
+std::string json_array_text(const std::vector<T>& items, JsonWriter::Layout layout, Emit&& emit) {
+  std::string out;
+  JsonWriter writer(out, layout);
+  write_json_array(writer, items, emit);
   return out;
 }
 

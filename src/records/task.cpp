@@ -140,10 +140,12 @@ void write_step(std::string& out, const Step& step) {
 void write_status(std::string& out, TaskStatus status) { append_json_string(out, format_status(status)); }
 
 std::string write_task_list(const std::vector<Task>& tasks) {
-  return write_json_array(tasks, JsonWriter::Layout::Compact, emit_task);
+  return json_array_text(tasks, JsonWriter::Layout::Compact, emit_task);
 }
 std::string write_task_list_pretty(const std::vector<Task>& tasks) {
-  return write_json_array(tasks, JsonWriter::Layout::Pretty, emit_task);
+  return json_array_text(tasks, JsonWriter::Layout::Pretty, emit_task);
 }
+
+void write_task_list(JsonWriter& writer, const std::vector<Task>& tasks) { write_json_array(writer, tasks, emit_task); }
 
 }  // namespace pindle

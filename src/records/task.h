@@ -11,6 +11,8 @@
 
 namespace pindle {
 
+class JsonWriter;
+
 enum class TaskStatus { Pending = 0, InProgress = 1, Completed = 2, Skipped = 3 };
 enum class StepStatus { Pending = 0, InProgress = 1, Completed = 2, Skipped = 3 };
 
@@ -64,5 +66,7 @@ std::string write_task_list(const std::vector<Task>& tasks);
 
 // The pretty file text of a whole list: "[]" when empty, no final line break.
 std::string write_task_list_pretty(const std::vector<Task>& tasks);
+// The list into a writer of either layout (saves stream the file through it).
+void write_task_list(JsonWriter& writer, const std::vector<Task>& tasks);
 
 }  // namespace pindle

@@ -1,5 +1,8 @@
 #include "utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pindle {
 
 std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
@@ -29,11 +32,23 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
   return length;
 }
 
+namespace {
+
+// Eight ASCII bytes at `pos`: the bulk of every data file is checked a word at a time.
+bool ascii_word_at(std::string_view text, std::size_t pos) {
+  std::uint64_t word = 0;
+  if (pos + sizeof word > text.size()) return false;
+  std::memcpy(&word, text.data() + pos, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
+    if (ascii_word_at(text, pos)) {
+      pos += sizeof(std::uint64_t);
       continue;
     }
     const std::size_t length = utf8_sequence_length(text, pos);

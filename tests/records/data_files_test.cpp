@@ -7,6 +7,7 @@
 
 #include "fault_injection.h"
 #include "records/app_state.h"
+#include "records/json_writer.h"
 #include "temp_data_home.h"
 
 namespace pindle {
@@ -99,11 +100,16 @@ TEST_F(DataFiles, SavesWriteThePrettyListWithoutFinalLineBreak) {
   make_data_dir();
   ASSERT_TRUE(save_tasks({}).ok());
   EXPECT_EQ(read("tasks.json"), "[]");
-  ASSERT_TRUE(save_tasks({sample_task("a"), sample_task("b")}).ok());
-  EXPECT_EQ(read("tasks.json"), write_task_list_pretty({sample_task("a"), sample_task("b")}));
-  EXPECT_EQ(load_tasks().at(1).id, "b");
   ASSERT_TRUE(save_ideas({}).ok());
   EXPECT_EQ(read("ideas.json"), "[]");
+
+  std::vector<Task> many;
+  for (int i = 0; i < 1000; ++i) many.push_back(sample_task(std::to_string(i)));
+  const std::string expected = write_task_list_pretty(many);
+  ASSERT_GT(expected.size(), 2 * JsonWriter::spill_size) << "the save streams the file in several pieces";
+  ASSERT_TRUE(save_tasks(many).ok());
+  EXPECT_EQ(read("tasks.json"), expected);
+  EXPECT_EQ(load_tasks().at(999).id, "999");
   EXPECT_EQ(entries(), (std::vector<std::string>{"ideas.json", "tasks.json"})) << "no temporary file is left";
 }
 

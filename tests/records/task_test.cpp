@@ -176,6 +176,9 @@ TEST(TaskReader, ByKeyCases) {
                 "unknown variant `completed`, expected one of `Pending`, `InProgress`, `Completed`, `Skipped`"},
        ReadCase{R"({"id":"x","title":"t","steps":[)" STEP(R"("status":2,)") "]," TIMES "}", "expected value"},
        ReadCase{R"("x")", "invalid type: string \"x\", expected struct Task"},
+       ReadCase{R"({"id":"x","title":"t","steps":[true],)" TIMES "}",
+                "invalid type: boolean `true`, expected struct Step"},
+       ReadCase{R"({"id":"x","title":"t","steps":{},)" TIMES "}", "invalid type: map, expected a sequence"},
        ReadCase{"", "EOF while parsing a value"}});
 }
 
@@ -190,7 +193,9 @@ TEST(TaskReader, ByPositionCases) {
                     "2025-01-01T00:00:00Z","a","b","c",null])",
                          nullptr},
                 ReadCase{R"(["x","t",[],"Pending","2025-01-01T00:00:00Z","2025-01-01T00:00:00Z","a","b","c",null,1])",
-                         "trailing characters"}});
+                         "trailing characters"},
+        ReadCase{R"(["x","t",[],"Pending","2025-01-01T00:00:00Z","2025-01-01T00:00:00Z","a","b","c",null,])",
+                 "trailing comma"}});
 }
 
 TEST(TaskReader, OneBadStepFailsTheWholeList) {

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FloatBall } from '../../web/src/floatball/FloatBall';
 import { clampBall, menuPosition, startPosition } from '../../web/src/floatball/placement';
+import { startPagesFreshInEachTest } from './pageStart';
 import { advance, installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
 
 const SCREEN = { width: 1536, height: 864 };
@@ -153,17 +154,7 @@ describe('floating-ball page', () => {
 });
 
 describe('floating-ball page start', () => {
-  beforeEach(() => {
-    vi.useFakeTimers();
-    vi.resetModules();
-    quietConsole();
-    document.body.innerHTML = '<div id="root"></div>';
-  });
-  afterEach(() => {
-    cleanup();
-    vi.useRealTimers();
-    document.body.innerHTML = '';
-  });
+  startPagesFreshInEachTest();
 
   it('loads the settings first, and a click then opens the stored tab with the stored weeks', async () => {
     const bridge = installHostBridge({

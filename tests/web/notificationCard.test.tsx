@@ -5,6 +5,7 @@ import { createCardController, type CardController } from '../../web/src/notific
 import { createNotificationQueue } from '../../web/src/shared/notification';
 import { DEFAULT_SETTINGS } from '../../web/src/shared/settings';
 import type { PageSettings } from '../../web/src/shared/types';
+import { startPagesFreshInEachTest } from './pageStart';
 import { advance, installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
 
 describe('notification card', () => {
@@ -122,16 +123,7 @@ describe('notification card', () => {
 });
 
 describe('notification page start', () => {
-  beforeEach(() => {
-    vi.useFakeTimers();
-    vi.resetModules();
-    quietConsole();
-    document.body.innerHTML = '<div id="root"></div>';
-  });
-  afterEach(() => {
-    vi.useRealTimers();
-    document.body.innerHTML = '';
-  });
+  startPagesFreshInEachTest();
 
   it('offers updateNotificationContent and releases its queue once after 10 s', async () => {
     const bridge = installHostBridge({ load_app_settings: () => ({ notification_duration: 5 }) });

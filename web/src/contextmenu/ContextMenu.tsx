@@ -1,4 +1,5 @@
-import { invoke, roundCoordinate } from '../shared/bridge';
+import { invoke } from '../shared/bridge';
+import { roundCoordinate } from '../shared/coordinates';
 import { useSettings } from '../shared/settings';
 
 export function ContextMenu() {
@@ -34,7 +35,7 @@ export function ContextMenu() {
 
   return (
     <div className="context-menu">
-      <button onClick={() => void showPanelFromMenu().catch(() => undefined)}>
+      <button onClick={() => void showPanelFromMenu().catch((error) => console.error('Show panel error:', error))}>
         <span className="menu-icon">📋</span>打开岚札
       </button>
       <div className="menu-divider" />

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
-import { invoke, roundCoordinate } from '../shared/bridge';
+import { invoke } from '../shared/bridge';
+import { roundCoordinate } from '../shared/coordinates';
 import { useSettings } from '../shared/settings';
 import {
   MENU_AUTO_HIDE_MS,

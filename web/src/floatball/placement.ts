@@ -1,5 +1,5 @@
 // Where the ball and its menu go, in logical screen pixels.
-import { roundCoordinate } from '../shared/bridge';
+import { roundCoordinate } from '../shared/coordinates';
 
 export const BALL_SIZE = 50;
 export const DRAG_THRESHOLD = 10;

@@ -1,5 +1,6 @@
 import { createElement, useCallback, useEffect, useState, type ComponentType } from 'react';
-import { invoke, roundCoordinate } from '../shared/bridge';
+import { invoke } from '../shared/bridge';
+import { roundCoordinate } from '../shared/coordinates';
 import { useSettings } from '../shared/settings';
 import type { Idea, PageSettings, TabKey, Task } from '../shared/types';
 import { useReminderScheduler } from './reminders';

@@ -19,8 +19,3 @@ export function invoke<T = unknown>(
   if (!bridge) return Promise.reject(`host bridge missing for ${command}`);
   return bridge.invoke(command, args, options) as Promise<T>;
 }
-
-// Halves go upwards, as the native side expects for window coordinates.
-export function roundCoordinate(value: number): number {
-  return Math.round(value);
-}

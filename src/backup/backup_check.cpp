@@ -1,0 +1,101 @@
+#include "backup/backup_check.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "backup/backup_paths.h"
+#include "backup/backup_tracker.h"
+#include "records/data_files.h"
+#include "records/log.h"
+
+namespace pindle {
+namespace {
+
+struct PendingBackup {
+  std::string_view data_type;
+  bool backed_up_today;
+  std::optional<std::string> content;  // unset for an empty list
+  std::string_view skipped_line;
+  std::string_view failed_prefix;
+};
+
+Status back_up(const PendingBackup& backup, int& written, const Clock& clock) {
+  if (backup.backed_up_today) {
+    log_info(backup.skipped_line);
+    return {};
+  }
+  if (!backup.content) return {};
+  auto file = create_backup(backup.data_type, *backup.content, clock);
+  if (!file) {
+    log_error(fmt::format("{}{}", backup.failed_prefix, file.error()));
+    return Error{file.error()};
+  }
+  // Without a recorded day every check writes another copy; pruning then would push the whole
+  // older history out, so the copies stay until the day is recorded.
+  if (auto recorded = update_backup_tracker(backup.data_type, clock); !recorded) return recorded;
+  ++written;
+  (void)cleanup_old_backups(backup.data_type);
+  return {};
+}
+
+template <class List, class Writer>
+std::optional<std::string> backup_content(bool backed_up_today, const List& list, Writer write_pretty) {
+  if (backed_up_today || list.empty()) return std::nullopt;
+  return write_pretty(list);
+}
+
+}  // namespace
+
+Result<BackupFile> create_backup(std::string_view data_type, std::string_view content, const Clock& clock) {
+  const std::filesystem::path folder = backups_dir();
+  if (!path_exists(folder)) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return Error{fmt::format("创建备份目录失败: {}", io_error_text(error.value()))};
+  }
+  const std::string stamp = format_utc_time(clock(), "%Y-%m-%d_%H%M%S");
+  std::string filename = fmt::format("{}_{}.json", data_type, stamp);
+  const std::filesystem::path path = folder / filename;
+  if (auto written = write_file_atomically(path, content); !written) {
+    return Error{fmt::format("写入备份文件失败: {}", written.error())};
+  }
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  log_info(fmt::format("备份创建成功: {}/{}", folder.string(), filename));
+  return BackupFile{std::move(filename), std::string(data_type), stamp, size_error ? 0 : size};
+}
+
+Status perform_backup_check(const Clock& clock) {
+  log_info("开始执行每日备份检查...");
+  const bool tasks_done = is_backed_up_today("tasks", clock);
+  const bool ideas_done = is_backed_up_today("ideas", clock);
+  if (tasks_done && ideas_done) {
+    log_info("今日已备份，跳过");
+    return {};
+  }
+  const auto tasks = load_tasks();
+  const auto ideas = load_ideas();
+  if (tasks.empty() && ideas.empty()) {
+    log_info("没有数据需要备份");
+    return {};
+  }
+  // The pretty writers cannot fail for valid records, so there is no serialisation error to answer.
+  const PendingBackup pending[] = {
+      {"tasks", tasks_done, backup_content(tasks_done, tasks, write_task_list_pretty), "任务今日已备份，跳过",
+       "任务备份失败: "},
+      {"ideas", ideas_done, backup_content(ideas_done, ideas, write_idea_list_pretty), "想法今日已备份，跳过",
+       "想法备份失败: "},
+  };
+  int written = 0;
+  for (const auto& backup : pending) {
+    if (auto done = back_up(backup, written, clock); !done) return done;
+  }
+  log_info(fmt::format("每日备份完成，共创建 {} 个备份", written));
+  return {};
+}
+
+}  // namespace pindle

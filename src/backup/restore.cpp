@@ -1,0 +1,57 @@
+#include "backup/restore.h"
+
+#include <fmt/format.h>
+
+#include "backup/backup_paths.h"
+#include "records/data_files.h"
+
+namespace pindle {
+namespace {
+
+// Reads the list and saves it; an unparsable text gives nullopt, a failed save its error.
+template <class Reader, class Saver>
+std::optional<Status> save_parsed(std::string_view text, Reader read_list, Saver save_list) {
+  auto list = read_list(text);
+  if (!list) return std::nullopt;
+  return save_list(list.value());
+}
+
+template <class T, class Loader>
+void reload(Guarded<std::vector<T>>& member, Loader load) {
+  auto loaded = load();  // read before the lock is taken
+  auto list = member.lock();
+  *list = std::move(loaded);
+}
+
+}  // namespace
+
+Status restore_backup_file(const BackupFile& backup) {
+  const auto path = backups_dir() / backup.filename;
+  if (!path_exists(path)) return Error{fmt::format("备份文件不存在: {}", backup.filename)};
+  const Error damaged{fmt::format("备份文件完整性验证失败: {}", backup.filename)};
+  // One read serves the check and the restore, so what was checked is what gets written.
+  const auto text = read_text_file(path);
+  if (!text) return damaged;
+  std::optional<Status> saved;
+  if (backup.file_type == "tasks") {
+    saved = save_parsed(*text, read_task_list, save_tasks);
+  } else if (backup.file_type == "ideas") {
+    saved = save_parsed(*text, read_idea_list, save_ideas);
+  }
+  if (!saved) return damaged;
+  return *saved;
+}
+
+Status restore_from_latest_backup(AppState& state, std::string_view data_type) {
+  auto backups = list_backups(data_type);
+  if (!backups || backups.value().empty()) return Error{fmt::format("没有找到 {} 的可用备份", data_type)};
+  if (auto restored = restore_backup_file(backups.value().front()); !restored) return restored;
+  if (data_type == "tasks") {
+    reload(state.tasks, load_tasks);
+  } else if (data_type == "ideas") {
+    reload(state.ideas, load_ideas);
+  }
+  return {};
+}
+
+}  // namespace pindle

@@ -1,0 +1,27 @@
+#pragma once
+// Operations on whole tasks; each change writes the whole task file before it answers.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/app_state.h"
+#include "records/result.h"
+#include "records/task.h"
+
+namespace pindle {
+
+inline constexpr std::string_view task_not_found = "Task not found";
+
+std::vector<Task> get_tasks(AppState& state);
+Result<Task> create_task(AppState& state, std::string title, std::optional<std::string> start_time,
+                         std::optional<std::string> end_time, std::optional<std::string> description);
+Status delete_task(AppState& state, const std::string& task_id);
+Status update_task_title(AppState& state, const std::string& task_id, std::string title);
+Status update_task_time(AppState& state, const std::string& task_id, std::string start_time, std::string end_time);
+Status update_task_description(AppState& state, const std::string& task_id, std::string description);
+// Any status by hand; it stands until the next roll-up from the steps.
+Status update_task_status(AppState& state, const std::string& task_id, TaskStatus status);
+Status update_task_notification(AppState& state, const std::string& task_id, std::optional<bool> enabled);
+Result<TaskStatus> get_task_status(AppState& state, const std::string& task_id);
+
+}  // namespace pindle

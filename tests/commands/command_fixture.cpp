@@ -1,0 +1,81 @@
+#include "command_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace pindle::testing {
+namespace fs = std::filesystem;
+
+void CommandTest::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "pindle-commands-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  root_ = pattern;
+  fs::create_directories(data_dir());
+  fs::create_directories(work_dir());
+  setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+  previous_dir_ = fs::current_path();
+  fs::current_path(work_dir());
+}
+
+void CommandTest::TearDown() {
+  fs::current_path(previous_dir_);
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+std::string CommandTest::run(const CommandRequest& request) {
+  CommandContext context{state, *shell};
+  const auto answer = dispatch_command(context, request);
+  if (!answer) return "unhandled";
+  return (answer->resolved ? "ok " : "err ") + answer->json;
+}
+
+std::string CommandTest::call(std::string_view name, std::string_view args_json) {
+  return run(CommandRequest{std::string(name), JsonValue::parse(args_json), "panel"});
+}
+
+std::string CommandTest::call_with_bytes_payload(std::string_view name) {
+  return run(CommandRequest{std::string(name), std::vector<std::uint8_t>{1, 2, 3}, "panel"});
+}
+
+std::string CommandTest::read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Task CommandTest::fixed_task(std::string id, std::string title, std::vector<StepStatus> step_statuses) {
+  Task task;
+  task.id = std::move(id);
+  task.title = std::move(title);
+  task.created_at = UtcTime{1'700'000'000, 0};
+  task.updated_at = task.created_at;
+  task.start_time = default_start_time();
+  task.end_time = default_end_time();
+  int n = 0;
+  for (StepStatus status : step_statuses) {
+    Step step;
+    step.id = "s" + std::to_string(++n);
+    step.content = "step " + std::to_string(n);
+    step.status = status;
+    step.created_at = task.created_at;
+    step.start_time = default_start_time();
+    step.end_time = default_end_time();
+    task.steps.push_back(step);
+  }
+  return task;
+}
+
+Idea CommandTest::fixed_idea(std::string id, std::vector<std::string> attachments) {
+  Idea idea;
+  idea.id = std::move(id);
+  idea.content = "content";
+  idea.attachments = std::move(attachments);
+  idea.created_at = UtcTime{1'700'000'000, 0};
+  idea.updated_at = idea.created_at;
+  return idea;
+}
+
+}  // namespace pindle::testing

@@ -1,0 +1,66 @@
+// Test driver: one JSON request per line on standard input, {"cmd": NAME, "args": VALUE} or
+// {"cmd": NAME, "bytes": true}; prints "ok <compact JSON>" or "err <compact JSON string>" per request.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "commands/console.h"
+#include "commands/dispatcher.h"
+#include "commands/no_windows_shell.h"
+#include "records/app_state.h"
+#include "records/json.h"
+
+namespace {
+
+std::string json_text(std::string_view text) {
+  std::string out;
+  pindle::append_json_string(out, text);
+  return out;
+}
+
+std::optional<pindle::CommandRequest> parse_request(const std::string& line, std::string& problem) {
+  const pindle::JsonValue request = pindle::JsonValue::parse(line, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    problem = "pindle-invoke: a request is a JSON object with a string \"cmd\"";
+    return std::nullopt;
+  }
+  pindle::CommandRequest parsed;
+  parsed.name = request["cmd"].get<std::string>();
+  parsed.window_label = "panel";
+  if (request.contains("bytes") && request["bytes"] == true) {
+    parsed.payload = std::vector<std::uint8_t>{};
+  } else {
+    parsed.payload = request.contains("args") ? request["args"] : pindle::JsonValue::object();
+  }
+  return parsed;
+}
+
+}  // namespace
+
+int main() {
+  auto state = pindle::load_app_state();
+  pindle::NoWindowsShell shell;
+  pindle::CommandContext context{*state, shell};
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::string problem;
+    const auto request = parse_request(line, problem);
+    if (!request) {
+      pindle::print_line(fmt::format("err {}", json_text(problem)));
+      continue;
+    }
+    const auto answer = pindle::dispatch_command(context, *request);
+    if (!answer) {
+      pindle::print_line(fmt::format("err {}", json_text(fmt::format("Command {} not found", request->name))));
+    } else {
+      pindle::print_line(fmt::format("{} {}", answer->resolved ? "ok" : "err", answer->json));
+    }
+    if (const auto code = shell.requested_exit()) return *code;
+  }
+  return 0;
+}
