@@ -102,13 +102,15 @@ export function isAlive(pid, started) {
   }
 }
 
-// Proportional set size in kB of one process, from /proc/<pid>/smaps_rollup.
-export function pssKb(pid) {
+// Memory of one process in kB from /proc/<pid>/smaps_rollup: the proportional set size (shared pages
+// split among their users, so other programs on the machine move it) and the private pages alone.
+export function memoryKb(pid) {
   try {
-    const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
-    return match ? Number(match[1]) : 0;
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0);
+    return { pss: field("Pss"), private: field("Private_Clean") + field("Private_Dirty") };
   } catch {
-    return 0;
+    return { pss: 0, private: 0 };
   }
 }
 

@@ -4,12 +4,13 @@
 // Start-up: from the spawn to the end of the load event of the floating ball's page (for the minimal
 // program, of its only page), read from the page's own Navigation Timing, so polling adds nothing.
 // Memory: the PSS (smaps_rollup) of the program and every process below it, once all its windows'
-// pages have loaded and a short pause has let them settle.
+// pages have loaded and a short pause has let them settle; beside it the private pages, which other
+// programs on the machine do not move as they move the PSS.
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { InspectorPage, descendants, launch, pssKb, targets, waitFor } from "./harness.mjs";
+import { InspectorPage, descendants, launch, memoryKb, targets, waitFor } from "./harness.mjs";
 
 const [pindle, mini, runsText = "3"] = process.argv.slice(2);
 if (!pindle || !mini) {
@@ -42,9 +43,10 @@ function memory(pid) {
     try {
       name = readFileSync(`/proc/${p}/comm`, "utf8").trim();
     } catch {}
-    return { name, kb: pssKb(p) };
+    return { name, ...memoryKb(p) };
   });
-  return { totalKb: processes.reduce((sum, p) => sum + p.kb, 0), processes };
+  const total = (key) => processes.reduce((sum, p) => sum + p[key], 0);
+  return { pssKb: total("pss"), privateKb: total("private"), processes };
 }
 
 async function measureOnce(program, { first, ready, all }) {
@@ -92,19 +94,20 @@ async function report(label, program, pages) {
   const byName = new Map();
   for (const p of last.processes) {
     const entry = byName.get(p.name) ?? { count: 0, kb: 0 };
-    byName.set(p.name, { count: entry.count + 1, kb: entry.kb + p.kb });
+    byName.set(p.name, { count: entry.count + 1, kb: entry.kb + p.pss });
   }
   console.log(`${label} (${path.basename(program)}), ${results.length} run(s)`);
   console.log(
     `  start-up to first page loaded: median ${median(results.map((r) => r.startupMs))} ms` +
       ` (runs: ${results.map((r) => r.startupMs).join(", ")})`,
   );
+  const figure = (key) =>
+    `median ${mib(median(results.map((r) => r[key])))} MiB (runs: ${results.map((r) => mib(r[key])).join(", ")})`;
+  console.log(`  with ${last.loaded.length ? last.loaded.join(" ") : "its page"} loaded:`);
+  console.log(`    PSS ${figure("pssKb")}`);
+  console.log(`    private pages ${figure("privateKb")}`);
   console.log(
-    `  PSS with ${last.loaded.length ? last.loaded.join(" ") : "its page"} loaded: median ` +
-      `${mib(median(results.map((r) => r.totalKb)))} MiB (runs: ${results.map((r) => mib(r.totalKb)).join(", ")})`,
-  );
-  console.log(
-    "  last run by process: " +
+    "  PSS of the last run by process: " +
       [...byName].map(([name, e]) => `${name}${e.count > 1 ? ` x${e.count}` : ""} ${mib(e.kb)} MiB`).join(", "),
   );
 }

@@ -70,9 +70,9 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-wait_for() {  # wait_for <what> <test command...>: up to 5 s
+wait_for() {  # wait_for <what> <test command...>: up to 20 s, for a loaded machine
   local what=$1; shift
-  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
   echo "run-session.sh: $what did not come up" >&2
   return 1
 }
