@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "shell_fixture.h"
 
 namespace pindle::testing {
@@ -199,6 +201,49 @@ TEST_F(PanelCommands, UnreadablePositionSavesNothingAndStillHides) {
   EXPECT_FALSE(panel->visible);
   EXPECT_FALSE(state.panel_position.lock()->has_value());
   EXPECT_FALSE(exists("panel_position.json"));
+}
+
+// Each showing and hiding operation stops at its first failing window operation and answers the
+// toolkit's text; what was done before stays done.
+TEST_F(PanelCommands, AFailingWindowOperationEndsTheCommandThere) {
+  using Operation = std::function<Status()>;
+  const Operation show = [&] { return shell.show_panel(state, 1870, 515, "tasks", 3); };
+  const Operation tray = [&] { return shell.show_panel_from_tray(1870, 515, "tasks", 3); };
+  const Operation refresh = [&] { return shell.panel_refresh(state, "tasks", 3, 1870, 515); };
+  const Operation hide = [&] { return shell.hide_panel(state); };
+  const struct {
+    const char* name;
+    const Operation& operation;
+    const char* failing;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"show_panel", show, "set_size", {"set_size(600,650)"}},
+      {"show_panel", show, "set_position", {"set_size(600,650)", "set_position(1260,215)"}},
+      {"show_panel", show, "show", {"set_size(600,650)", "set_position(1260,215)", "show"}},
+      {"show_panel", show, "focus", {"set_size(600,650)", "set_position(1260,215)", "show", "focus"}},
+      {"tray", tray, "set_size", {"set_size(600,650)"}},
+      {"tray", tray, "set_position", {"set_size(600,650)", "set_position(1260,215)"}},
+      {"tray", tray, "show", {"set_size(600,650)", "set_position(1260,215)", "show"}},
+      {"tray", tray, "focus", {"set_size(600,650)", "set_position(1260,215)", "show", "focus"}},
+      {"panel_refresh", refresh, "show", {"show"}},
+      {"panel_refresh", refresh, "set_size", {"show", "set_size(600,650)"}},
+      {"panel_refresh", refresh, "set_position", {"show", "set_size(600,650)", "set_position(1260,215)"}},
+      {"panel_refresh", refresh, "focus", {"show", "set_size(600,650)", "set_position(1260,215)", "focus"}},
+      {"hide_panel", hide, "hide", {"outer_position", "scale_factor", "hide"}},
+  };
+  add_ball({1870, 515});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " with " + c.failing + " failing");
+    auto panel = make_panel_at({400, 300}, 1.0);
+    panel->failures[c.failing] = "refused";
+    *state.panel_position.lock() = std::nullopt;
+
+    const Status done = c.operation();
+
+    EXPECT_EQ(done.ok() ? "" : done.error(), "refused");
+    EXPECT_EQ(panel->calls, c.calls);
+    panel->fire_close_request();  // gone: the next case gets a panel of its own
+  }
 }
 
 }  // namespace
