@@ -1,5 +1,6 @@
 // The pages in the real program, driven by real clicks: the ball at the right edge, its context menu
-// and the panel beside it, and a reminder card raised by a task that starts in four minutes.
+// and the panel beside it, and a reminder card raised by a task that starts in four minutes. The card's
+// screenshot goes to the folder in E2E_SHOTS, else to the session's scratch folder (gone afterwards).
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import path from "node:path";
