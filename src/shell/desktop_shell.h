@@ -51,18 +51,23 @@ class DesktopShell final : public Shell {
   void handle_menu_event(const std::string& item_id);
   // Safe on any thread: the work is done on the main thread.
   void handle_global_shortcut(ShortcutState state);
-  // Saves each move of the panel and turns its close request into hiding it.
+  // Saves each move of the panel but those of the shell's own placing, and turns its close request into
+  // hiding it.
   void watch_panel_window(Window& panel);
 
  private:
   enum class Caller { show_panel, panel_refresh, tray };
 
+  // A window's physical position in logical units by the integer rule (scale 1.0 when unknown).
+  static PanelPosition logical_of(Window& window, PhysicalPosition at);
   // The floating ball's logical position by the integer rule; none without the ball or its position.
   std::optional<PanelPosition> ball_position();
   // The floating ball's screen; none without the ball or its monitor.
   std::optional<ScreenArea> ball_screen(Caller caller);
   PanelPosition place_panel(AppState& state, Caller caller, std::int32_t floatball_x, std::int32_t floatball_y,
                             LogicalSize size);
+  // Moves the panel and remembers that this move is the shell's own, not the user's.
+  Status put_panel(Window& panel, PanelPosition at);
   // Stores the panel's current logical position and writes it; success when it cannot be read.
   Status save_current_panel_position(AppState& state, Window& panel);
   std::string tab_in_use(const std::string& tab, bool log_mismatch);
@@ -70,6 +75,10 @@ class DesktopShell final : public Shell {
   Toolkit& toolkit_;
   AppState& state_;
   BackgroundTasks& tasks_;
+  // Where the shell last put the panel, until the panel reports that it stands there; main thread only.
+  std::optional<PanelPosition> placed_at_;
+  // Where the panel last reported to stand, none before its first move.
+  std::optional<PanelPosition> reported_at_;
 };
 
 }  // namespace pindle

@@ -23,9 +23,13 @@ std::optional<PanelPosition> DesktopShell::ball_position() {
   if (!ball) return std::nullopt;
   auto outer = ball->outer_position();
   if (!outer) return std::nullopt;
-  auto scale = ball->scale_factor();
+  return logical_of(*ball, outer.value());
+}
+
+PanelPosition DesktopShell::logical_of(Window& window, PhysicalPosition at) {
+  auto scale = window.scale_factor();
   const double factor = scale ? scale.value() : 1.0;
-  return PanelPosition{saturating_int32(outer.value().x / factor), saturating_int32(outer.value().y / factor)};
+  return PanelPosition{saturating_int32(at.x / factor), saturating_int32(at.y / factor)};
 }
 
 std::optional<ScreenArea> DesktopShell::ball_screen(Caller caller) {
@@ -69,6 +73,16 @@ PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int
                                   saturating_int32(size.height));
 }
 
+Status DesktopShell::put_panel(Window& panel, PanelPosition at) {
+  // Where the panel already stands, no move will be reported.
+  if (reported_at_ == at) {
+    placed_at_.reset();
+  } else {
+    placed_at_ = at;
+  }
+  return panel.set_position({static_cast<double>(at.x), static_cast<double>(at.y)});
+}
+
 Status DesktopShell::show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y,
                                 const std::string& tab, std::int32_t weeks) {
   const std::string tab_used = tab_in_use(tab, true);
@@ -83,7 +97,7 @@ Status DesktopShell::show_panel(AppState& state, std::int32_t floatball_x, std::
 
   const PanelPosition at = place_panel(state, Caller::show_panel, floatball_x, floatball_y, size);
   print_line(fmt::format("[Floatball] Setting panel to: ({}, {})", at.x, at.y));
-  if (auto done = panel->set_position({static_cast<double>(at.x), static_cast<double>(at.y)}); !done) return done;
+  if (auto done = put_panel(*panel, at); !done) return done;
   if (auto done = panel->show(); !done) return done;
   return panel->focus();
 }
@@ -97,7 +111,7 @@ Status DesktopShell::show_panel_from_tray(std::int32_t floatball_x, std::int32_t
   const LogicalSize size = panel_size(tab_used, weeks);
   if (auto done = panel->set_size(size_the_toolkit_accepts(size)); !done) return done;
   const PanelPosition at = place_panel(state_, Caller::tray, floatball_x, floatball_y, size);
-  if (auto done = panel->set_position({static_cast<double>(at.x), static_cast<double>(at.y)}); !done) return done;
+  if (auto done = put_panel(*panel, at); !done) return done;
   if (auto done = panel->show(); !done) return done;
   return panel->focus();
 }
@@ -115,17 +129,14 @@ Status DesktopShell::panel_refresh(AppState& state, const std::string& tab, std:
   const PanelPosition at = place_panel(state, Caller::panel_refresh, floatball_x, floatball_y, size);
   print_line(fmt::format("[Floatball] Panel refresh: pos=({}, {}), size=({}x{})", at.x, at.y, number_text(size.width),
                          number_text(size.height)));
-  if (auto done = panel->set_position({static_cast<double>(at.x), static_cast<double>(at.y)}); !done) return done;
+  if (auto done = put_panel(*panel, at); !done) return done;
   return panel->focus();
 }
 
 Status DesktopShell::save_current_panel_position(AppState& state, Window& panel) {
   auto outer = panel.outer_position();
   if (!outer) return {};
-  auto scale = panel.scale_factor();
-  const double factor = scale ? scale.value() : 1.0;
-  const std::int32_t x = saturating_int32(outer.value().x / factor);
-  const std::int32_t y = saturating_int32(outer.value().y / factor);
+  const auto [x, y] = logical_of(panel, outer.value());
 
   auto saved = state.panel_position.lock();
   *saved = PanelPosition{x, y};

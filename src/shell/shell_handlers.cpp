@@ -34,10 +34,15 @@ void DesktopShell::handle_global_shortcut(ShortcutState) {
 
 void DesktopShell::watch_panel_window(Window& panel) {
   panel.on_moved([this, &panel](PhysicalPosition to) {
-    auto scale = panel.scale_factor();  // asked before the lock is taken
-    const double factor = scale ? scale.value() : 1.0;
-    const std::int32_t x = saturating_int32(to.x / factor);
-    const std::int32_t y = saturating_int32(to.y / factor);
+    const auto [x, y] = logical_of(panel, to);  // the scale is asked before the lock is taken
+    // The moves from the shell's own placement until the panel stands where it was put (showing it may
+    // first report where the window manager mapped it) are no choice of the user's: kept, a placement
+    // beside the ball would pin the panel to where the ball happened to be at that moment.
+    reported_at_ = PanelPosition{x, y};
+    if (placed_at_) {
+      if (*placed_at_ == PanelPosition{x, y}) placed_at_.reset();
+      return;
+    }
     auto saved = state_.panel_position.lock();
     *saved = PanelPosition{x, y};
     (void)save_panel_position(x, y);  // a failed write is dropped; memory keeps the position

@@ -132,6 +132,38 @@ TEST_F(Handlers, EveryPanelMoveIsStoredAndWritten) {
   EXPECT_THAT(printed(), IsEmpty());
 }
 
+TEST_F(Handlers, TheShellsOwnPlacementIsNoSavedMoveButTheUsersNextMoveIs) {
+  add_ball({2338, 644}, {2400, 1350, 1.25});  // ball at logical (1870, 515)
+  auto panel = make_panel_at({0, 0}, 1.0);
+  shell.watch_panel_window(*panel);
+
+  // The start's refresh shows the panel where the window manager maps it, then puts it beside the ball.
+  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 1870, 515));
+  panel->fire_moved({10, 10});
+  panel->fire_moved({1260, 215});
+  EXPECT_EQ(*state.panel_position.lock(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "panel_position.json"));
+
+  // So a click after the ball moved opens the panel beside the ball's new place.
+  panel->calls.clear();
+  ASSERT_TRUE(shell.show_panel(state, 100, 300, "tasks", 3));
+  EXPECT_THAT(panel->calls, ElementsAre("set_size(600,650)", "set_position(160,0)", "show", "focus"));
+
+  // Once the panel stands where it was put, a move is the user's.
+  panel->fire_moved({160, 0});
+  EXPECT_EQ(*state.panel_position.lock(), std::nullopt);
+  panel->fire_moved({400, 300});
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{400, 300}));
+  panel->fire_moved({160, 0});  // back to where the shell put it: the user's move all the same
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{160, 0}));
+  EXPECT_EQ(read("panel_position.json"), "[\n  160,\n  0\n]");
+
+  // Put where it already stands, the panel reports no move: the user's next one counts.
+  ASSERT_TRUE(shell.show_panel(state, 100, 300, "tasks", 3));
+  panel->fire_moved({400, 300});
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{400, 300}));
+}
+
 TEST_F(Handlers, CloseRequestHidesThePanelInsteadOfClosingIt) {
   auto panel = add(kPanelLabel);
   panel->visible = true;
