@@ -40,10 +40,15 @@ SaveDialogOptions save_options(const JsonValue& args) {
   return options;
 }
 
+// Texts from the system (file names above all) need not be UTF-8; a bad byte must not end the program.
+std::string answer_json(const JsonValue& value) {
+  return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+}
+
 }  // namespace
 
-CommandAnswer resolved_with(const JsonValue& value) { return {true, value.dump()}; }
-CommandAnswer rejected_with(const std::string& error) { return {false, JsonValue(error).dump()}; }
+CommandAnswer resolved_with(const JsonValue& value) { return {true, answer_json(value)}; }
+CommandAnswer rejected_with(const std::string& error) { return {false, answer_json(JsonValue(error))}; }
 
 PageCallRouter::PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands)
     : access_(access), services_(services), own_commands_(std::move(own_commands)) {}

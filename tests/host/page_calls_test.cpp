@@ -122,6 +122,15 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
   EXPECT_TRUE(services.dialog->filters.empty());
 }
 
+TEST_F(PageCallTest, AChosenFileNameThatIsNotUtf8StillAnswers) {
+  std::vector<CommandAnswer> answers;
+  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", "", true, "pindle://localhost/"}},
+               [&](CommandAnswer answer) { answers.push_back(answer); });
+  services.finish_dialog(std::string("/home/u/\xff.md"));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].json, "\"/home/u/\xEF\xBF\xBD.md\"");
+}
+
 TEST_F(PageCallTest, MessageShowsAndAnswersAtOnce) {
   EXPECT_EQ(call("plugin:dialog|message", {{"message", "步骤更新失败"}}, "panel"), resolved_with(nullptr));
   EXPECT_EQ(services.messages, std::vector<std::string>{"panel||步骤更新失败"});
