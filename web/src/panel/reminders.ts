@@ -1,6 +1,7 @@
 // Decides when tasks and steps are due for a reminder and hands each due one to the notification queue.
 import { useEffect, useRef } from 'react';
 import { getSettings } from '../shared/settings';
+import { isDone } from '../shared/status';
 import { useNotification, type NotificationQueue } from '../shared/notification';
 import type { PageSettings, Step, Task } from '../shared/types';
 
@@ -26,7 +27,6 @@ export function parseLocalDateTime(text: string | null | undefined, now: number 
   return new Date(text).getTime();
 }
 
-const isOpen = (item: { status?: string }) => item.status !== 'Completed' && item.status !== 'Skipped';
 const taskNotificationsOn = (task: Task) => task.notification_enabled !== false;
 const stepNotificationsOn = (task: Task, step: Step) =>
   taskNotificationsOn(task) && (typeof step.notification_enabled === 'boolean' ? step.notification_enabled : true);
@@ -48,10 +48,10 @@ export function computeNextDelay(tasks: readonly Task[], now: number = Date.now(
     if (ahead > 0 && (best === undefined || ahead < best)) best = ahead;
   };
   for (const task of tasks) {
-    if (!isOpen(task) || !taskNotificationsOn(task)) continue;
+    if (isDone(task) || !taskNotificationsOn(task)) continue;
     consider(task.start_time);
     for (const step of task.steps ?? []) {
-      if (isOpen(step) && stepNotificationsOn(task, step)) consider(step.start_time);
+      if (!isDone(step) && stepNotificationsOn(task, step)) consider(step.start_time);
     }
   }
   if (best === undefined) return MAX_CHECK_DELAY_MS;
@@ -112,7 +112,7 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
     }
     for (const task of tasks) {
       console.log('[Reminder] ---- Task:', task.title, '| status:', task.status, '----');
-      if (!isOpen(task)) {
+      if (isDone(task)) {
         console.log('[Reminder] Task skipped (completed/skipped)');
         continue;
       }
@@ -126,7 +126,7 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
       });
       for (const step of task.steps ?? []) {
         console.log('[Reminder] Step:', step.content, '| status:', step.status);
-        if (!isOpen(step)) {
+        if (isDone(step)) {
           console.log('[Reminder] Step skipped (completed/skipped)');
           continue;
         }

@@ -1,6 +1,7 @@
 // The page's notification queue: one card at a time in the notification window.
 import { invoke } from './bridge';
 import { getSettings } from './settings';
+import { isDone } from './status';
 import type { PageSettings, Step } from './types';
 
 export const CARD_WIDTH = 320;
@@ -36,7 +37,7 @@ function withTimeout<T>(promise: Promise<T>, ms: number): Promise<T | typeof TIM
 export function taskReminderBody(title: string, description: string, steps: readonly Step[]): string {
   let body = title;
   if (description && description.trim() !== '') body += `\n\n${description}`;
-  const open = steps.filter((step) => step.status !== 'Completed' && step.status !== 'Skipped');
+  const open = steps.filter((step) => !isDone(step));
   if (open.length > 0) {
     body += '\n\n步骤:';
     open.forEach((step, index) => {
