@@ -82,10 +82,15 @@ helpers+=($!)
 wait_for Xvfb test -s "$tmp/display" || { cat "$tmp/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
 
-if ((wm)); then
+start_openbox() {
   openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
   helpers+=($!)
   wait_for openbox sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+if ((wm)); then
+  # On a loaded machine openbox now and then never takes the screen; a second start does.
+  start_openbox || { cat "$tmp/openbox.log" >&2; kill "${helpers[-1]}" 2>/dev/null; start_openbox; } ||
+    { cat "$tmp/openbox.log" >&2; exit 1; }
 fi
 if ((compositor)); then
   xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
