@@ -14,9 +14,9 @@
 #include <fmt/format.h>
 
 #include "backup/backup_check.h"
-#include "bench_tasks.h"
 #include "backup/backup_listing.h"
 #include "backup/markdown_export.h"
+#include "bench_tasks.h"
 #include "records/data_files.h"
 
 namespace {
@@ -47,7 +47,8 @@ fs::path fresh_data_folder(int count, bool with_idea = true) {
 }
 
 void write_old_copies(const fs::path& backups, int count) {
-  for (int day = 1; day <= count; ++day) std::ofstream(backups / fmt::format("tasks_2000-01-{:02}_000000.json", day)) << "[]";
+  for (int day = 1; day <= count; ++day)
+    std::ofstream(backups / fmt::format("tasks_2000-01-{:02}_000000.json", day)) << "[]";
 }
 
 // The check's log lines would drown the figures.

@@ -49,9 +49,9 @@ struct AppConfig {
   std::string version;
   std::string identifier;
   std::vector<WindowDefinition> windows;
-  std::string dev_url;                   // development server of the pages
-  std::filesystem::path frontend_dist;   // built pages, relative to the configuration folder
-  std::vector<std::string> bundle_icons; // relative to the configuration folder
+  std::string dev_url;                    // development server of the pages
+  std::filesystem::path frontend_dist;    // built pages, relative to the configuration folder
+  std::vector<std::string> bundle_icons;  // relative to the configuration folder
 };
 
 struct SemanticVersion {

@@ -13,8 +13,7 @@ inline constexpr std::string_view attachments_folder_name = "attachments";
 std::string attachment_extension(std::string_view file_name);
 
 // "attachments/<ideaId>_<uuid>.<extension>", refused unless the file lands directly in the folder.
-Result<std::string> stored_attachment_path(std::string_view idea_id, std::string_view uuid,
-                                           std::string_view extension);
+Result<std::string> stored_attachment_path(std::string_view idea_id, std::string_view uuid, std::string_view extension);
 
 // Deletes the file behind a stored path only when it lies directly in the attachments folder;
 // every failure is silent.

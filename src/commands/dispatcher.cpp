@@ -21,7 +21,7 @@ const CommandIndex& command_index() {
     CommandIndex built;
     using Family = std::span<const CommandEntry> (*)();
     constexpr Family families[] = {
-        task_command_entries,     step_command_entries,   idea_command_entries, attachment_command_entries,
+        task_command_entries,     step_command_entries,   idea_command_entries,   attachment_command_entries,
         settings_command_entries, backup_command_entries, window_command_entries, app_command_entries,
     };
     for (Family family : families) {

@@ -24,11 +24,11 @@ class Shell {
 
   virtual Status move_window(const std::string& label, double x, double y) = 0;
   virtual Result<LogicalSize> get_screen_size() = 0;
-  virtual Status show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y,
-                            const std::string& tab, std::int32_t weeks) = 0;
+  virtual Status show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
+                            std::int32_t weeks) = 0;
   virtual Status hide_panel(AppState& state) = 0;
-  virtual Status panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks,
-                               std::int32_t floatball_x, std::int32_t floatball_y) = 0;
+  virtual Status panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks, std::int32_t floatball_x,
+                               std::int32_t floatball_y) = 0;
   virtual Status save_panel_position_cmd(AppState& state) = 0;
   virtual Result<LogicalPoint> get_floatball_position() = 0;
   virtual Result<bool> is_contextmenu_visible() = 0;

@@ -55,8 +55,7 @@ Result<Step> add_step(AppState& state, const std::string& task_id, std::string c
   return step;
 }
 
-Status update_step_status(AppState& state, const std::string& task_id, const std::string& step_id,
-                          StepStatus status) {
+Status update_step_status(AppState& state, const std::string& task_id, const std::string& step_id, StepStatus status) {
   return change_step(state, task_id, step_id, [&](Task& task, Step& step) {
     step.status = status;
     task.status = roll_up_task_status(task.steps);
@@ -103,8 +102,8 @@ Status update_step_description(AppState& state, const std::string& task_id, cons
   return change_step(state, task_id, step_id, [&](Task&, Step& step) { step.description = std::move(description); });
 }
 
-Status update_step_time(AppState& state, const std::string& task_id, const std::string& step_id,
-                        std::string start_time, std::string end_time) {
+Status update_step_time(AppState& state, const std::string& task_id, const std::string& step_id, std::string start_time,
+                        std::string end_time) {
   return change_step(state, task_id, step_id, [&](Task&, Step& step) {
     step.start_time = std::move(start_time);
     step.end_time = std::move(end_time);
@@ -126,8 +125,8 @@ CommandAnswer invoke_add_step(CommandContext& context, const CommandRequest& req
         return add_step(context.state, task_id, std::move(content), std::move(start), std::move(end),
                         std::move(description), status);
       },
-      Text{"taskId"}, Text{"content"}, OptionalText{"startTime"}, OptionalText{"endTime"},
-      OptionalText{"description"}, OptionalStepStatusArg{"status"});
+      Text{"taskId"}, Text{"content"}, OptionalText{"startTime"}, OptionalText{"endTime"}, OptionalText{"description"},
+      OptionalStepStatusArg{"status"});
 }
 
 CommandAnswer invoke_update_step_status(CommandContext& context, const CommandRequest& request) {

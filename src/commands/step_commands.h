@@ -25,8 +25,8 @@ Status update_step_content(AppState& state, const std::string& task_id, const st
                            std::string content);
 Status update_step_description(AppState& state, const std::string& task_id, const std::string& step_id,
                                std::string description);
-Status update_step_time(AppState& state, const std::string& task_id, const std::string& step_id,
-                        std::string start_time, std::string end_time);
+Status update_step_time(AppState& state, const std::string& task_id, const std::string& step_id, std::string start_time,
+                        std::string end_time);
 Status update_step_notification(AppState& state, const std::string& task_id, const std::string& step_id,
                                 std::optional<bool> enabled);
 

@@ -18,7 +18,7 @@ struct CommandGrant {
   std::string remote_url_pattern;  // glob over the page's address, for remote entries
   std::vector<std::string> window_patterns;
   std::vector<std::string> webview_patterns;
-  std::optional<int> scope_id;     // into Capability::command_scopes
+  std::optional<int> scope_id;  // into Capability::command_scopes
 };
 
 // Address patterns ("https://*"); an address is admitted when an allow pattern matches and no deny
@@ -33,7 +33,7 @@ struct Capability {
   std::map<std::string, std::vector<CommandGrant>> grants;   // by host command key
   std::map<std::string, std::vector<CommandGrant>> denials;  // a key here is refused
   std::map<int, ScopeLists> command_scopes;
-  std::map<std::string, ScopeLists> service_scopes;          // by group name ("opener")
+  std::map<std::string, ScopeLists> service_scopes;  // by group name ("opener")
   bool app_commands_listed = false;
 };
 

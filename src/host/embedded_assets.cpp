@@ -14,8 +14,7 @@ std::optional<Asset> EmbeddedAssets::get_asset(std::string_view path) const {
   // The plain size is known, so the whole stream goes into one buffer of exactly that size.
   Asset asset{std::vector<std::uint8_t>(entry->plain_size), entry->mime_type};
   std::size_t decoded_size = asset.bytes.size();
-  auto result = BrotliDecoderDecompress(entry->data.size(), entry->data.data(), &decoded_size,
-                                        asset.bytes.data());
+  auto result = BrotliDecoderDecompress(entry->data.size(), entry->data.data(), &decoded_size, asset.bytes.data());
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != entry->plain_size) return std::nullopt;
   return asset;
 }

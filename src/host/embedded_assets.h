@@ -12,10 +12,10 @@ namespace pindle {
 
 // One file of the table. The bytes live in the executable's read-only data; nothing here owns them.
 struct EmbeddedAsset {
-  std::string_view key;                    // URL path, "/index.html", "/assets/panel-abc.js"
-  std::span<const std::uint8_t> data;      // one Brotli stream
-  std::size_t plain_size = 0;              // size of the decompressed file
-  std::string_view mime_type;              // "text/html", "text/javascript", ...
+  std::string_view key;                // URL path, "/index.html", "/assets/panel-abc.js"
+  std::span<const std::uint8_t> data;  // one Brotli stream
+  std::size_t plain_size = 0;          // size of the decompressed file
+  std::string_view mime_type;          // "text/html", "text/javascript", ...
 };
 
 // The decompressed content of one file, in a buffer of its own.

@@ -23,15 +23,16 @@ GtkHostServices::GtkHostServices(GtkToolkit& toolkit, bool notifications)
 
 void GtkHostServices::show_save_dialog(const std::string& window_label, const SaveDialogOptions& options,
                                        std::function<void(std::optional<std::string>)> done) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(options.title.empty() ? "保存文件" : options.title.c_str(),
-                                                  toolkit_.native_window(window_label), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                  "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      options.title.empty() ? "保存文件" : options.title.c_str(), toolkit_.native_window(window_label),
+      GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   for (const auto& filter : options.filters) {
     GtkFileFilter* file_filter = gtk_file_filter_new();
     gtk_file_filter_set_name(file_filter, filter.name.c_str());
-    for (const auto& extension : filter.extensions) gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
+    for (const auto& extension : filter.extensions)
+      gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
     gtk_file_chooser_add_filter(chooser, file_filter);
   }
   // A bare file name is proposed in the home folder, not in whatever folder the program runs in.
@@ -60,7 +61,9 @@ void GtkHostServices::show_save_dialog(const std::string& window_label, const Sa
 
 void GtkHostServices::show_message(const std::string& window_label, const std::string& title,
                                    const std::string& message, const std::string& kind) {
-  GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
+  GtkMessageType type = kind == "error"     ? GTK_MESSAGE_ERROR
+                        : kind == "warning" ? GTK_MESSAGE_WARNING
+                                            : GTK_MESSAGE_INFO;
   GtkWidget* dialog = gtk_message_dialog_new(toolkit_.native_window(window_label), GTK_DIALOG_DESTROY_WITH_PARENT, type,
                                              GTK_BUTTONS_OK, "%s", message.c_str());
   if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());

@@ -65,7 +65,8 @@ void PageCallRouter::route(PageCall call, Reply reply) {
 
 void PageCallRouter::run_host_command(const PageCall& call, Reply reply) {
   const auto* args = std::get_if<JsonValue>(&call.payload);
-  if (!args) return reply(rejected_with(fmt::format("invalid args for command `{}`: expected a JSON object", call.command)));
+  if (!args)
+    return reply(rejected_with(fmt::format("invalid args for command `{}`: expected a JSON object", call.command)));
   const std::string& label = call.caller.window_label;
   const std::string& command = call.command;
   auto status_answer = [](const Status& status) {

@@ -34,8 +34,8 @@ class HostServices {
   virtual void show_save_dialog(const std::string& window_label, const SaveDialogOptions& options,
                                 std::function<void(std::optional<std::string>)> done) = 0;
   // Shows a message dialog and returns at once.
-  virtual void show_message(const std::string& window_label, const std::string& title,
-                            const std::string& message, const std::string& kind) = 0;
+  virtual void show_message(const std::string& window_label, const std::string& title, const std::string& message,
+                            const std::string& kind) = 0;
   // Opens the address with the desktop's default application.
   virtual Status open_with_default_app(const std::string& address) = 0;
   virtual bool can_notify() = 0;

@@ -59,7 +59,8 @@ struct WebviewHost::ViewContext {
 };
 
 WebviewHost::WebviewHost(WebviewHostOptions options, const EmbeddedAssets& assets,
-                         std::function<void(PageCall, Reply)> route, std::function<void(const std::string&)> open_outside)
+                         std::function<void(PageCall, Reply)> route,
+                         std::function<void(const std::string&)> open_outside)
     : options_(std::move(options)),
       origins_(options_.own_origins),
       assets_(assets),
@@ -106,11 +107,10 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
   g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
                    view_context);
 
-  GObject* object = first_view_
-                        ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_, "settings",
-                                                settings_, "user-content-manager", content, nullptr))
-                        : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings_,
-                                                "user-content-manager", content, nullptr));
+  GObject* object = first_view_ ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_, "settings",
+                                                        settings_, "user-content-manager", content, nullptr))
+                                : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings",
+                                                        settings_, "user-content-manager", content, nullptr));
   g_object_unref(content);
   auto* view = WEBKIT_WEB_VIEW(object);
   view_context->view = view;
@@ -118,9 +118,9 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), view_context);
   g_signal_connect(view, "create", G_CALLBACK(on_create), view_context);
-  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                     static_cast<ViewContext*>(data)->view = nullptr;
-                   }), view_context);
+  g_signal_connect(view, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<ViewContext*>(data)->view = nullptr; }),
+                   view_context);
   webkit_web_view_load_uri(view, page_address(spec.page).c_str());
   return view;
 }
@@ -136,8 +136,9 @@ void WebviewHost::serve_request(WebKitURISchemeRequest* request, gpointer self) 
   const std::string type(asset->mime_type);
   auto* bytes = new std::vector<std::uint8_t>(std::move(asset->bytes));
   finish(request,
-         g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                    [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, bytes),
+         g_bytes_new_with_free_func(
+             bytes->data(), bytes->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
+             bytes),
          200, type.c_str());
 }
 

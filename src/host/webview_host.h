@@ -26,17 +26,17 @@ struct WebviewHostOptions {
   // Where page addresses start: app_origin, or the development server in a development build.
   std::string page_base{app_origin};
   std::vector<std::string> own_origins{std::string(app_origin)};
-  std::filesystem::path data_dir;   // the web storage (localStorage) of the pages
+  std::filesystem::path data_dir;  // the web storage (localStorage) of the pages
   std::filesystem::path cache_dir;
-  bool developer_extras = false;    // lets the remote inspector in
+  bool developer_extras = false;  // lets the remote inspector in
 };
 
 class WebviewHost final : public PageViews {
  public:
   // `assets` serves the app scheme; `route` answers the bridge's calls; `open_outside` takes the
   // addresses a navigation tried to leave the app for. All three are called on the main thread.
-  WebviewHost(WebviewHostOptions options, const EmbeddedAssets& assets,
-              std::function<void(PageCall, Reply)> route, std::function<void(const std::string&)> open_outside);
+  WebviewHost(WebviewHostOptions options, const EmbeddedAssets& assets, std::function<void(PageCall, Reply)> route,
+              std::function<void(const std::string&)> open_outside);
   ~WebviewHost() override;
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;

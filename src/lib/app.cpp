@@ -34,7 +34,8 @@ WindowSpec window_spec(const WindowDefinition& definition) {
   spec.page = definition.url;
   spec.title = definition.title;
   spec.size = {definition.width, definition.height};
-  if (definition.min_width && definition.min_height) spec.min_size = LogicalSize{*definition.min_width, *definition.min_height};
+  if (definition.min_width && definition.min_height)
+    spec.min_size = LogicalSize{*definition.min_width, *definition.min_height};
   if (!definition.center) spec.position = LogicalPoint{definition.x, definition.y};
   spec.resizable = definition.resizable;
   spec.visible = definition.visible;
@@ -71,7 +72,8 @@ int run() {
   // The host: X11 only, since placement and the window flags rely on it.
   gdk_set_allowed_backends("x11");
   g_set_prgname("pindle");
-  if (!gtk_init_check(nullptr, nullptr)) fatal_startup_error("running the application failed: cannot open the X11 display");
+  if (!gtk_init_check(nullptr, nullptr))
+    fatal_startup_error("running the application failed: cannot open the X11 display");
 
   // Host services: the URL opener, dialogs and shell open need nothing up front; the global
   // shortcut is the setup step's; desktop notifications need their service named.
@@ -79,7 +81,8 @@ int run() {
 
   std::unique_ptr<AppState> state = load_app_state();
 
-  auto context = build_context_or_exit([] { return std::make_unique<AppContext>(build_app_context(embedded_pages())); });
+  auto context =
+      build_context_or_exit([] { return std::make_unique<AppContext>(build_app_context(embedded_pages())); });
 
   std::unique_ptr<GtkToolkit> toolkit;
   std::unique_ptr<GtkHostServices> services;
@@ -109,7 +112,8 @@ int run() {
   AppIndicatorTray tray;
   X11GlobalShortcut shortcut;
   SetupParts setup{*toolkit, shell, *state, tray, shortcut, context->default_window_icon};
-  if (auto done = setup_app(setup); !done) fatal_startup_error(fmt::format("running the setup failed: {}", done.error()));
+  if (auto done = setup_app(setup); !done)
+    fatal_startup_error(fmt::format("running the setup failed: {}", done.error()));
 
   int code = toolkit->run();
   // The windows, pages and services end with the process; the data files are already written.

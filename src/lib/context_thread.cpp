@@ -49,7 +49,8 @@ std::unique_ptr<AppContext> build_context_or_exit(const std::function<std::uniqu
   pthread_t thread;
   int started = pthread_create(&thread, &attributes, run_context_builder, &job);
   pthread_attr_destroy(&attributes);
-  if (started != 0) fatal_startup_error(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(started)));
+  if (started != 0)
+    fatal_startup_error(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(started)));
   pthread_join(thread, nullptr);
   if (!job.context) {
     fatal_startup_error(fmt::format("{}\ncreating the application context failed", job.failure));

@@ -53,31 +53,21 @@ JsonReader::Kind JsonReader::peek() {
   skip_white_space();
   if (pos_ >= text_.size()) return Kind::End;
   switch (text_[pos_]) {
-    case '{':
-      return Kind::Object;
-    case '[':
-      return Kind::Array;
-    case '"':
-      return Kind::String;
-    case 't':
-      return Kind::True;
-    case 'f':
-      return Kind::False;
-    case 'n':
-      return Kind::Null;
-    default:
-      return text_[pos_] == '-' || is_digit(text_[pos_]) ? Kind::Number : Kind::Invalid;
+    case '{': return Kind::Object;
+    case '[': return Kind::Array;
+    case '"': return Kind::String;
+    case 't': return Kind::True;
+    case 'f': return Kind::False;
+    case 'n': return Kind::Null;
+    default: return text_[pos_] == '-' || is_digit(text_[pos_]) ? Kind::Number : Kind::Invalid;
   }
 }
 
 void JsonReader::fail_invalid_type(std::string_view expected) {
   switch (peek()) {
-    case Kind::End:
-      fail("EOF while parsing a value");
-    case Kind::Invalid:
-      fail("expected value");
-    default:
-      fail(fmt::format("invalid type: {}, expected {}", describe_next(), expected));
+    case Kind::End: fail("EOF while parsing a value");
+    case Kind::Invalid: fail("expected value");
+    default: fail(fmt::format("invalid type: {}, expected {}", describe_next(), expected));
   }
 }
 
@@ -85,21 +75,11 @@ std::string JsonReader::describe_next() {
   const std::size_t start = pos_;
   std::string description;
   switch (peek()) {
-    case Kind::Object:
-      description = "map";
-      break;
-    case Kind::Array:
-      description = "sequence";
-      break;
-    case Kind::True:
-      description = "boolean `true`";
-      break;
-    case Kind::False:
-      description = "boolean `false`";
-      break;
-    case Kind::Null:
-      description = "null";
-      break;
+    case Kind::Object: description = "map"; break;
+    case Kind::Array: description = "sequence"; break;
+    case Kind::True: description = "boolean `true`"; break;
+    case Kind::False: description = "boolean `false`"; break;
+    case Kind::Null: description = "null"; break;
     case Kind::String:
       description = "string ";
       append_json_string(description, read_string());
@@ -123,12 +103,8 @@ std::string JsonReader::describe_next() {
       }
       break;
     }
-    case Kind::End:
-      description = "end of input";
-      break;
-    case Kind::Invalid:
-      description = "invalid value";
-      break;
+    case Kind::End: description = "end of input"; break;
+    case Kind::Invalid: description = "invalid value"; break;
   }
   pos_ = start;
   return description;
@@ -143,14 +119,9 @@ void JsonReader::expect_literal(std::string_view literal) {
 
 bool JsonReader::read_bool() {
   switch (peek()) {
-    case Kind::True:
-      expect_literal("true");
-      return true;
-    case Kind::False:
-      expect_literal("false");
-      return false;
-    default:
-      fail_invalid_type("a boolean");
+    case Kind::True: expect_literal("true"); return true;
+    case Kind::False: expect_literal("false"); return false;
+    default: fail_invalid_type("a boolean");
   }
 }
 
@@ -224,34 +195,16 @@ void JsonReader::append_escape(std::string& out) {
   if (pos_ >= text_.size()) fail("EOF while parsing a string");
   const char c = text_[pos_++];
   switch (c) {
-    case '"':
-      out += '"';
-      return;
-    case '\\':
-      out += '\\';
-      return;
-    case '/':
-      out += '/';
-      return;
-    case 'b':
-      out += '\b';
-      return;
-    case 'f':
-      out += '\f';
-      return;
-    case 'n':
-      out += '\n';
-      return;
-    case 'r':
-      out += '\r';
-      return;
-    case 't':
-      out += '\t';
-      return;
-    case 'u':
-      break;
-    default:
-      fail("invalid escape");
+    case '"': out += '"'; return;
+    case '\\': out += '\\'; return;
+    case '/': out += '/'; return;
+    case 'b': out += '\b'; return;
+    case 'f': out += '\f'; return;
+    case 'n': out += '\n'; return;
+    case 'r': out += '\r'; return;
+    case 't': out += '\t'; return;
+    case 'u': break;
+    default: fail("invalid escape");
   }
   std::uint32_t cp = read_hex4();
   if (cp >= 0xDC00 && cp <= 0xDFFF) fail("lone trailing surrogate in hex escape");
@@ -371,25 +324,13 @@ void JsonReader::skip_value() {
       begin_array();
       while (next_element()) skip_value();
       return;
-    case Kind::String:
-      (void)read_string();
-      return;
-    case Kind::Number:
-      (void)scan_number();
-      return;
-    case Kind::True:
-      expect_literal("true");
-      return;
-    case Kind::False:
-      expect_literal("false");
-      return;
-    case Kind::Null:
-      expect_literal("null");
-      return;
-    case Kind::End:
-      fail("EOF while parsing a value");
-    case Kind::Invalid:
-      fail("expected value");
+    case Kind::String: (void)read_string(); return;
+    case Kind::Number: (void)scan_number(); return;
+    case Kind::True: expect_literal("true"); return;
+    case Kind::False: expect_literal("false"); return;
+    case Kind::Null: expect_literal("null"); return;
+    case Kind::End: fail("EOF while parsing a value");
+    case Kind::Invalid: fail("expected value");
   }
 }
 

@@ -68,8 +68,7 @@ int read_variant(JsonReader& reader, std::span<const std::string_view> names) {
     return *code;
   };
   switch (reader.peek()) {
-    case JsonReader::Kind::String:
-      return known(reader.read_string());
+    case JsonReader::Kind::String: return known(reader.read_string());
     case JsonReader::Kind::Object: {
       reader.begin_object();
       std::string name;
@@ -79,10 +78,8 @@ int read_variant(JsonReader& reader, std::span<const std::string_view> names) {
       if (reader.next_member(name)) reader.fail(std::string(single_key_text));
       return code;
     }
-    case JsonReader::Kind::End:
-      reader.fail("EOF while parsing a value");
-    default:
-      reader.fail("expected value");
+    case JsonReader::Kind::End: reader.fail("EOF while parsing a value");
+    default: reader.fail("expected value");
   }
 }
 

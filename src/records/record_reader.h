@@ -83,8 +83,7 @@ void read_record(JsonReader& reader, T& record, const RecordSpec<T, N>& spec) {
       fail_on_extra_elements(reader, spec.extra, N);
       return;
     }
-    default:
-      reader.fail_invalid_type(fmt::format("struct {}", spec.struct_name));
+    default: reader.fail_invalid_type(fmt::format("struct {}", spec.struct_name));
   }
 }
 

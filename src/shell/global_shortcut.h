@@ -12,9 +12,7 @@ struct KeyCombination {
   bool shift = false;
   char key = 0;  // an upper-case letter
   // "Ctrl+Shift+M"
-  std::string text() const {
-    return std::string(control ? "Ctrl+" : "") + (shift ? "Shift+" : "") + key;
-  }
+  std::string text() const { return std::string(control ? "Ctrl+" : "") + (shift ? "Shift+" : "") + key; }
 };
 
 enum class ShortcutState { pressed, released };

@@ -14,7 +14,8 @@ DesktopShell::DesktopShell(Toolkit& toolkit, AppState& state, BackgroundTasks& t
 std::string DesktopShell::tab_in_use(const std::string& tab, bool log_mismatch) {
   std::string stored = load_app_settings().active_tab;
   if (stored == tab) return tab;
-  if (log_mismatch) print_line(fmt::format("[Floatball] Tab mismatch: param={}, stored={}. Using stored.", tab, stored));
+  if (log_mismatch)
+    print_line(fmt::format("[Floatball] Tab mismatch: param={}, stored={}. Using stored.", tab, stored));
   return stored;
 }
 
@@ -42,7 +43,8 @@ std::optional<ScreenArea> DesktopShell::ball_screen(Caller caller) {
     auto ball_scale = ball->scale_factor();
     scale = ball_scale ? ball_scale.value() : 1.0;
   }
-  return ScreenArea{saturating_int32(monitor.value()->width / scale), saturating_int32(monitor.value()->height / scale)};
+  return ScreenArea{saturating_int32(monitor.value()->width / scale),
+                    saturating_int32(monitor.value()->height / scale)};
 }
 
 PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int32_t floatball_x,
@@ -59,9 +61,10 @@ PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int
   if (saved) {
     // Saved on a monitor that is gone, or dragged off every monitor: the user could not reach it.
     if (caller != Caller::tray) {
-      print_line(fmt::format("[Floatball] Saved panel position ({}, {}) is off screen, calculating based on "
-                             "floatball ({}, {})",
-                             saved->x, saved->y, floatball_x, floatball_y));
+      print_line(
+          fmt::format("[Floatball] Saved panel position ({}, {}) is off screen, calculating based on "
+                      "floatball ({}, {})",
+                      saved->x, saved->y, floatball_x, floatball_y));
     }
   } else if (caller == Caller::show_panel) {
     print_line(fmt::format("[Floatball] No saved position, calculating based on floatball ({}, {})", floatball_x,

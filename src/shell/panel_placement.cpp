@@ -34,8 +34,8 @@ LogicalSize size_the_toolkit_accepts(LogicalSize size) {
   return {side(size.width), side(size.height)};
 }
 
-PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, ScreenArea screen,
-                                       std::int32_t panel_w, std::int32_t panel_h) {
+PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, ScreenArea screen, std::int32_t panel_w,
+                                       std::int32_t panel_h) {
   const std::int64_t center_y = std::int64_t{ref_y} + kBallHalf;
   const std::int64_t left_x = std::int64_t{ref_x} - panel_w - kGap;
   const std::int64_t right_x = std::int64_t{ref_x} + kBallSize + kGap;

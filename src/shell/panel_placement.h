@@ -27,8 +27,8 @@ struct ScreenArea {
 // Beside the floating ball at (ref_x, ref_y): on its right when the panel fits there, else on its
 // left, else at x 0; vertically centred on the ball, kept below the top edge and, where the screen
 // is tall enough, above the bottom edge. Writes the "[Position]" lines.
-PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, ScreenArea screen,
-                                       std::int32_t panel_w, std::int32_t panel_h);
+PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, ScreenArea screen, std::int32_t panel_w,
+                                       std::int32_t panel_h);
 
 // Whether a saved top-left corner lies on one of the monitors; true when there is no list to tell.
 bool lies_on_a_monitor(PanelPosition position, const std::vector<MonitorArea>& monitors);

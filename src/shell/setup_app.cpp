@@ -41,9 +41,7 @@ void create_unless_present(Toolkit& toolkit, const WindowSpec& spec) {
 }
 
 TraySpec tray_spec(const WindowIcon& icon) {
-  return {icon,
-          "岚札",
-          {{"show_floatball", "显示悬浮球"}, {"open_panel", "打开面板"}, {"quit", "退出"}}};
+  return {icon, "岚札", {{"show_floatball", "显示悬浮球"}, {"open_panel", "打开面板"}, {"quit", "退出"}}};
 }
 
 constexpr KeyCombination kPanelShortcut{true, true, 'M'};

@@ -43,19 +43,19 @@ struct MonitorArea {
 
 struct WindowSpec {
   std::string label;
-  std::string page;   // URL path of an embedded page, such as "/panel.html"
+  std::string page;  // URL path of an embedded page, such as "/panel.html"
   std::string title;
-  LogicalSize size{800, 600};               // inner size
-  std::optional<LogicalSize> min_size;      // inner size
-  std::optional<LogicalPoint> position;     // outer top-left; none: the toolkit places it
+  LogicalSize size{800, 600};            // inner size
+  std::optional<LogicalSize> min_size;   // inner size
+  std::optional<LogicalPoint> position;  // outer top-left; none: the toolkit places it
   std::optional<WindowIcon> icon;
   bool resizable = true;
   bool visible = true;
-  bool focused = true;                      // take the focus when first shown
+  bool focused = true;  // take the focus when first shown
   bool decorations = true;
   bool always_on_top = false;
   bool skip_taskbar = false;
-  bool transparent = false;                 // the window and its page background
+  bool transparent = false;  // the window and its page background
 };
 
 // Handed to close-request handlers; a request nobody prevents closes (destroys) the window.

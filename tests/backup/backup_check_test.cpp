@@ -42,7 +42,8 @@ class DailyBackup : public testing::DataFolderTest {
   CheckRun check() { return check(now); }
 
   void write_tracker(const char* tasks, const char* ideas) {
-    write("backups/backup_tracker.json", fmt::format(R"({{"tasks_last_backup":{},"ideas_last_backup":{}}})", tasks, ideas));
+    write("backups/backup_tracker.json",
+          fmt::format(R"({{"tasks_last_backup":{},"ideas_last_backup":{}}})", tasks, ideas));
   }
   std::string created(const std::string& name) const {
     return fmt::format("INFO 备份创建成功: {}/{}", backups().string(), name);
@@ -115,8 +116,8 @@ TEST_F(DailyBackup, BackedUpTypeIsReportedEvenWhenTheOtherListIsEmpty) {
   write_tracker(R"("2025-06-30")", "null");
   const auto run = check();
   ASSERT_TRUE(run.status.ok());
-  EXPECT_EQ(run.out, (Lines{"INFO 开始执行每日备份检查...", "INFO 任务今日已备份，跳过",
-                            "INFO 每日备份完成，共创建 0 个备份"}));
+  EXPECT_EQ(run.out,
+            (Lines{"INFO 开始执行每日备份检查...", "INFO 任务今日已备份，跳过", "INFO 每日备份完成，共创建 0 个备份"}));
 }
 
 TEST_F(DailyBackup, DamagedTaskFileCountsAsEmptyAndKeepsItsDate) {
@@ -126,16 +127,16 @@ TEST_F(DailyBackup, DamagedTaskFileCountsAsEmptyAndKeepsItsDate) {
   write("backups/tasks_2025-06-01_080000.json", task_list);
   const auto run = check();
   ASSERT_TRUE(run.status.ok());
-  EXPECT_EQ(run.out, (Lines{"INFO 开始执行每日备份检查...", created(ideas_copy), "INFO 每日备份完成，共创建 1 个备份"}));
+  EXPECT_EQ(run.out,
+            (Lines{"INFO 开始执行每日备份检查...", created(ideas_copy), "INFO 每日备份完成，共创建 1 个备份"}));
   EXPECT_EQ(load_backup_tracker(), (BackupTracker{"2025-06-01", "2025-06-30"}));
   EXPECT_EQ(backup_names(), (Lines{"backup_tracker.json", ideas_copy, "tasks_2025-06-01_080000.json"}));
 }
 
 TEST_F(DailyBackup, CopiesAreTheListsAsReadNotTheFileBytes) {
   // An unknown key is dropped and a missing status written out with its default.
-  write("tasks.json",
-        R"([{"id":"t1","title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z",)"
-        R"("updated_at":"2025-06-01T08:00:00Z","colour":"red"}])");
+  write("tasks.json", R"([{"id":"t1","title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z",)"
+                      R"("updated_at":"2025-06-01T08:00:00Z","colour":"red"}])");
   ASSERT_TRUE(check().status.ok());
   const std::string copy = read("backups/" + tasks_copy);
   EXPECT_EQ(copy, write_task_list_pretty(load_tasks()));

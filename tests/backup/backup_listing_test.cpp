@@ -52,7 +52,8 @@ TEST_F(BackupListing, ListsOneTypeNewestFirstByName) {
 
   auto ideas = list_backups("ideas");
   ASSERT_TRUE(ideas.ok());
-  EXPECT_EQ(ideas.value(), (std::vector<BackupFile>{{"ideas_2025-06-30_142501.json", "ideas", "2025-06-30_142501", 2}}));
+  EXPECT_EQ(ideas.value(),
+            (std::vector<BackupFile>{{"ideas_2025-06-30_142501.json", "ideas", "2025-06-30_142501", 2}}));
 
   auto tracker = list_backups("backup");
   ASSERT_TRUE(tracker.ok());

@@ -11,8 +11,9 @@ class BackupStatusQuery : public testing::DataFolderTest {};
 
 TEST_F(BackupStatusQuery, MissingDataFolder) {
   EXPECT_EQ(write_backup_status(get_backup_status()), "[false,false,[],[]]");
-  EXPECT_EQ(write_recovery_status(get_recovery_status()),
-            R"({"tasks_missing":true,"ideas_missing":true,"tasks_backup_available":false,"ideas_backup_available":false})");
+  EXPECT_EQ(
+      write_recovery_status(get_recovery_status()),
+      R"({"tasks_missing":true,"ideas_missing":true,"tasks_backup_available":false,"ideas_backup_available":false})");
 }
 
 TEST_F(BackupStatusQuery, ReportsFilesAndBackups) {

@@ -44,14 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         TrackerCase{R"({"tasks_last_backup":"2025-06-30","tasks_last_backup":"2025-06-30"})", std::nullopt},
         TrackerCase{R"({"tasks_last_backup":20250630})", std::nullopt},
         TrackerCase{R"({"ideas_last_backup":["2025-06-30"]})", std::nullopt},
-        TrackerCase{R"(["2025-06-30"])", std::nullopt},
-        TrackerCase{R"(["2025-06-30",null,null])", std::nullopt},
-        TrackerCase{R"([1,null])", std::nullopt},
-        TrackerCase{R"("2025-06-30")", std::nullopt},
+        TrackerCase{R"(["2025-06-30"])", std::nullopt}, TrackerCase{R"(["2025-06-30",null,null])", std::nullopt},
+        TrackerCase{R"([1,null])", std::nullopt}, TrackerCase{R"("2025-06-30")", std::nullopt},
         TrackerCase{R"({"tasks_last_backup":"2025-06-30"} x)", std::nullopt},
-        TrackerCase{"\xEF\xBB\xBF{}", std::nullopt},
-        TrackerCase{"{", std::nullopt},
-        TrackerCase{"", std::nullopt}));
+        TrackerCase{"\xEF\xBB\xBF{}", std::nullopt}, TrackerCase{"{", std::nullopt}, TrackerCase{"", std::nullopt}));
 
 TEST(TrackerWriting, IsFourLinesWithBothKeys) {
   EXPECT_EQ(write_backup_tracker_pretty({"2025-06-30", std::nullopt}),

@@ -15,9 +15,10 @@ using testing::task_with;
 // One step of every status, a task and a step description with Markdown and a line break, and a
 // task without description or steps.
 std::vector<Task> sample_tasks() {
-  Task release = task_with("t1", "发布 *v2*",
-                           {step_with("s1", "写代码", StepStatus::Completed), step_with("s2", "评审", StepStatus::InProgress),
-                            step_with("s3", "发布说明", StepStatus::Skipped), step_with("s4", "上线", StepStatus::Pending)});
+  Task release =
+      task_with("t1", "发布 *v2*",
+                {step_with("s1", "写代码", StepStatus::Completed), step_with("s2", "评审", StepStatus::InProgress),
+                 step_with("s3", "发布说明", StepStatus::Skipped), step_with("s4", "上线", StepStatus::Pending)});
   release.description = "先测试\n再发布";
   release.steps[0].description = "含单元测试";
   Task empty = task_with("t2", "空任务");

@@ -45,23 +45,20 @@ TEST_F(Restore, EveryFailureLeavesTheDataFileAlone) {
   const std::string damaged = "备份文件完整性验证失败: tasks_2025-06-30_142501.json";
   const RestoreFailure failures[] = {
       {"missing file", [](Restore&) {}, kTaskBackup, "备份文件不存在: tasks_2025-06-30_142501.json"},
-      {"not UTF-8", [](Restore& t) { t.write("backups/" + kTaskBackup.filename, "[\"\xFF\"]"); }, kTaskBackup,
-       damaged},
-      {"not JSON", [](Restore& t) { t.write("backups/" + kTaskBackup.filename, "[{"); }, kTaskBackup,
-       damaged},
+      {"not UTF-8", [](Restore& t) { t.write("backups/" + kTaskBackup.filename, "[\"\xFF\"]"); }, kTaskBackup, damaged},
+      {"not JSON", [](Restore& t) { t.write("backups/" + kTaskBackup.filename, "[{"); }, kTaskBackup, damaged},
       {"a record without id",
        [](Restore& t) {
-         t.write("backups/" + kTaskBackup.filename,
-                 R"([{"title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z","updated_at":"2025-06-01T08:00:00Z"}])");
+         t.write(
+             "backups/" + kTaskBackup.filename,
+             R"([{"title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z","updated_at":"2025-06-01T08:00:00Z"}])");
        },
        kTaskBackup, damaged},
       {"an idea list as tasks",
        [](Restore& t) { t.write("backups/" + kTaskBackup.filename, write_idea_list_pretty({idea_with("i", "x")})); },
        kTaskBackup, damaged},
-      {"unknown type",
-       [](Restore& t) { t.write("backups/backup_tracker.json", "[]"); },
-       BackupFile{"backup_tracker.json", "backup", "tracker", 2},
-       "备份文件完整性验证失败: backup_tracker.json"},
+      {"unknown type", [](Restore& t) { t.write("backups/backup_tracker.json", "[]"); },
+       BackupFile{"backup_tracker.json", "backup", "tracker", 2}, "备份文件完整性验证失败: backup_tracker.json"},
       {"data file cannot be replaced",
        [](Restore& t) {
          t.write("backups/" + kTaskBackup.filename, t.backed_up_tasks);
@@ -86,9 +83,8 @@ TEST_F(Restore, EveryFailureLeavesTheDataFileAlone) {
 
 TEST_F(Restore, RewritesTheDataFileInTheSavedForm) {
   // Missing status and start time come back with their defaults; the unknown key is gone.
-  write("backups/" + kTaskBackup.filename,
-        R"([{"id":"old","title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z",)"
-        R"("updated_at":"2025-06-01T08:00:00Z","colour":"red"}])");
+  write("backups/" + kTaskBackup.filename, R"([{"id":"old","title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z",)"
+                                           R"("updated_at":"2025-06-01T08:00:00Z","colour":"red"}])");
   ASSERT_TRUE(restore_backup_file(kTaskBackup).ok());
   const auto restored = load_tasks();
   ASSERT_EQ(restored.size(), 1u);

@@ -100,8 +100,7 @@ TEST_F(ArgumentsTest, BytesPayloadFailsEveryPageArgumentButNotCommandsWithout) {
 
 TEST_F(ArgumentsTest, AcceptsTheEdgeForms) {
   const Request accepted[] = {
-      {"show_panel", R"({"floatballX": -2147483648, "floatballY": 2147483647, "tab": "tasks", "weeks": 3})",
-       "ok null"},
+      {"show_panel", R"({"floatballX": -2147483648, "floatballY": 2147483647, "tab": "tasks", "weeks": 3})", "ok null"},
       {"update_task_status", R"({"taskId": "t1", "status": {"Skipped": null}})", "ok null"},
       {"get_task_status", R"({"taskId": "t1"})", "ok \"Skipped\""},
       {"update_step_status", R"({"taskId": "t1", "stepId": "s1", "status": "Completed", "state": 1, "app": 2})",

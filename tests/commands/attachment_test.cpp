@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 
 TEST(AttachmentExtension, FollowsTheLastComponent) {
   const std::pair<const char*, const char*> cases[] = {
-      {"report.PDF", "PDF"}, {"archive.tar.gz", "gz"}, {"README", "bin"},     {".env", "bin"},
-      {"dir/photo.png", "png"}, {"notes.", ""},       {"a\\b.txt", "txt"},   {"x.jpg/", "jpg"},
-      {"", "bin"},           {"..", "bin"},           {"a.b/..", "bin"},      {"a.b/.", "b"},
+      {"report.PDF", "PDF"}, {"archive.tar.gz", "gz"}, {"README", "bin"},
+      {".env", "bin"},       {"dir/photo.png", "png"}, {"notes.", ""},
+      {"a\\b.txt", "txt"},   {"x.jpg/", "jpg"},        {"", "bin"},
+      {"..", "bin"},         {"a.b/..", "bin"},        {"a.b/.", "b"},
       {"..env", "env"},      {"dir.d/file", "bin"},
   };
   for (const auto& [name, extension] : cases) EXPECT_EQ(attachment_extension(name), extension) << name;
@@ -31,8 +32,10 @@ class AttachmentTest : public CommandTest {
 
 TEST_F(AttachmentTest, SaveStoresTheBytesUnderANewName) {
   seed({fixed_idea("i1")});
-  const std::string first = call("save_attachment", R"({"ideaId": "i1", "fileData": [0, 255, 10], "fileName": "a/b.PNG"})");
-  const std::regex stored(R"(ok "attachments/i1_[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.PNG")");
+  const std::string first =
+      call("save_attachment", R"({"ideaId": "i1", "fileData": [0, 255, 10], "fileName": "a/b.PNG"})");
+  const std::regex stored(
+      R"(ok "attachments/i1_[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.PNG")");
   ASSERT_TRUE(std::regex_match(first, stored)) << first;
   const std::string path = JsonValue::parse(first.substr(3)).get<std::string>();
   EXPECT_EQ(read_file(path), std::string("\x00\xff\n", 3));

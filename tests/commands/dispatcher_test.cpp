@@ -18,18 +18,57 @@ using ::testing::internal::GetCapturedStdout;
 class DispatcherTest : public CommandTest {};
 
 TEST_F(DispatcherTest, TableHoldsEveryCommandOnce) {
-  const std::set<std::string_view> expected = {
-      "get_tasks", "create_task", "delete_task", "update_task_title", "update_task_time", "update_task_description",
-      "update_task_status", "update_task_notification", "get_task_status", "add_step", "update_step_status",
-      "update_all_steps_status", "delete_step", "update_step_content", "update_step_description", "update_step_time",
-      "update_step_notification", "get_ideas", "create_idea", "update_idea_title", "update_idea_content",
-      "update_idea_status", "update_idea_tags", "delete_idea", "save_attachment", "delete_attachment",
-      "update_idea_attachments", "load_app_settings", "save_app_settings", "perform_backup_check",
-      "get_backup_status", "restore_from_latest_backup", "get_recovery_status", "save_tasks_as_markdown",
-      "save_task_as_markdown", "move_window", "get_screen_size",
-      "show_panel", "hide_panel", "panel_refresh", "save_panel_position_cmd", "get_floatball_position",
-      "is_contextmenu_visible", "hide_contextmenu", "show_contextmenu", "show_notification", "hide_notification",
-      "is_notification_visible", "snooze_notification", "exit_app", "get_app_version"};
+  const std::set<std::string_view> expected = {"get_tasks",
+                                               "create_task",
+                                               "delete_task",
+                                               "update_task_title",
+                                               "update_task_time",
+                                               "update_task_description",
+                                               "update_task_status",
+                                               "update_task_notification",
+                                               "get_task_status",
+                                               "add_step",
+                                               "update_step_status",
+                                               "update_all_steps_status",
+                                               "delete_step",
+                                               "update_step_content",
+                                               "update_step_description",
+                                               "update_step_time",
+                                               "update_step_notification",
+                                               "get_ideas",
+                                               "create_idea",
+                                               "update_idea_title",
+                                               "update_idea_content",
+                                               "update_idea_status",
+                                               "update_idea_tags",
+                                               "delete_idea",
+                                               "save_attachment",
+                                               "delete_attachment",
+                                               "update_idea_attachments",
+                                               "load_app_settings",
+                                               "save_app_settings",
+                                               "perform_backup_check",
+                                               "get_backup_status",
+                                               "restore_from_latest_backup",
+                                               "get_recovery_status",
+                                               "save_tasks_as_markdown",
+                                               "save_task_as_markdown",
+                                               "move_window",
+                                               "get_screen_size",
+                                               "show_panel",
+                                               "hide_panel",
+                                               "panel_refresh",
+                                               "save_panel_position_cmd",
+                                               "get_floatball_position",
+                                               "is_contextmenu_visible",
+                                               "hide_contextmenu",
+                                               "show_contextmenu",
+                                               "show_notification",
+                                               "hide_notification",
+                                               "is_notification_visible",
+                                               "snooze_notification",
+                                               "exit_app",
+                                               "get_app_version"};
   std::multiset<std::string_view> names;
   for (const CommandEntry& entry : all_command_entries()) names.insert(entry.name);
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()), expected);
@@ -39,8 +78,8 @@ TEST_F(DispatcherTest, TableHoldsEveryCommandOnce) {
 
 TEST_F(DispatcherTest, OnlyExactNamesAreHandled) {
   for (const char* name : {"Get_tasks", "get_tasks ", "get_task", " get_tasks", "get_tasks\n", "", "abcdefg",
-                           "perform_backup_check_cmd_xx", "abcdefghijkl", "abcdefghijklmn",
-                           "abcdefghijklmnopqrstuvwxy", "update_task_statuS", "get_tasks_and_more_and_more_x"}) {
+                           "perform_backup_check_cmd_xx", "abcdefghijkl", "abcdefghijklmn", "abcdefghijklmnopqrstuvwxy",
+                           "update_task_statuS", "get_tasks_and_more_and_more_x"}) {
     EXPECT_EQ(call(name), "unhandled") << name;
   }
   EXPECT_EQ(call("get_tasks"), "ok []");

@@ -82,8 +82,7 @@ TEST_F(IdeaCommandsTest, DeleteIdeaRemovesAllMatchesAndTheFirstOnesFiles) {
 
 TEST_F(IdeaCommandsTest, FailedSaveKeepsTheNewIdea) {
   std::filesystem::remove_all(data_dir());
-  EXPECT_EQ(call("create_idea", R"({"title": "t", "content": "c"})"),
-            "err \"No such file or directory (os error 2)\"");
+  EXPECT_EQ(call("create_idea", R"({"title": "t", "content": "c"})"), "err \"No such file or directory (os error 2)\"");
   ASSERT_EQ(ideas().size(), 1u);
   std::filesystem::create_directories(data_dir());
   EXPECT_EQ(call("delete_idea", R"({"ideaId": "none"})"), "ok null");

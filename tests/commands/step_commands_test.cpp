@@ -80,8 +80,7 @@ TEST_F(StepCommandsTest, TaskIsLookedUpBeforeTheStep) {
       {"update_step_status", R"({"taskId": "t1", "stepId": "s9", "status": "Completed"})", "err \"Step not found\""},
       // s2 exists only in the second task of the same id.
       {"update_step_content", R"({"taskId": "t1", "stepId": "s2", "content": "x"})", "err \"Step not found\""},
-      {"update_step_description", R"({"taskId": "t1", "stepId": "S1", "description": "x"})",
-       "err \"Step not found\""},
+      {"update_step_description", R"({"taskId": "t1", "stepId": "S1", "description": "x"})", "err \"Step not found\""},
       {"update_step_time", R"({"taskId": "t9", "stepId": "s1", "startTime": "a", "endTime": "b"})",
        "err \"Task not found\""},
       {"update_step_notification", R"({"taskId": "t1", "stepId": "", "notificationEnabled": true})",

@@ -118,8 +118,7 @@ TEST_F(TaskCommandsTest, StatusByHandStandsUntilTheNextRollUp) {
   seed({fixed_task("t1", "a", {StepStatus::Pending})});
   CaptureStdout();
   EXPECT_EQ(call("update_task_status", R"({"taskId": "t1", "status": "Completed"})"), "ok null");
-  EXPECT_EQ(call("update_task_status", R"({"taskId": "nope", "status": {"Skipped": null}})"),
-            "err \"Task not found\"");
+  EXPECT_EQ(call("update_task_status", R"({"taskId": "nope", "status": {"Skipped": null}})"), "err \"Task not found\"");
   EXPECT_EQ(GetCapturedStdout(),
             "update_task_status called: task_id=t1, status=Completed\n"
             "update_task_status completed\n"
@@ -135,8 +134,7 @@ TEST_F(TaskCommandsTest, FailedWritePrintsNoCompletionLine) {
   seed({fixed_task("t1", "a")});
   std::filesystem::remove_all(data_dir());
   CaptureStdout();
-  EXPECT_THAT(call("update_task_status", R"({"taskId": "t1", "status": "Skipped"})"),
-              ::testing::StartsWith("err "));
+  EXPECT_THAT(call("update_task_status", R"({"taskId": "t1", "status": "Skipped"})"), ::testing::StartsWith("err "));
   EXPECT_EQ(GetCapturedStdout(), "update_task_status called: task_id=t1, status=Skipped\n");
   EXPECT_EQ(tasks()[0].status, TaskStatus::Skipped);
 }

@@ -17,8 +17,8 @@ TEST(SemanticVersion, ParsesValidVersions) {
 }
 
 TEST(SemanticVersion, RejectsMalformedText) {
-  for (const char* text : {"", "3", "3.1", "3.1.7.0", "03.1.7", "3.01.7", "3.1.x", "3..7", "-3.1.7", " 3.1.7",
-                           "3.1.7-", "3.1.7+", "3.1.7-a..b", "3.1.7-é", "3.1.7+a+b", "99999999999999999999.0.0"}) {
+  for (const char* text : {"", "3", "3.1", "3.1.7.0", "03.1.7", "3.01.7", "3.1.x", "3..7", "-3.1.7", " 3.1.7", "3.1.7-",
+                           "3.1.7+", "3.1.7-a..b", "3.1.7-é", "3.1.7+a+b", "99999999999999999999.0.0"}) {
     EXPECT_FALSE(parse_semantic_version(text)) << '"' << text << '"';
   }
 }
@@ -66,7 +66,8 @@ TEST(DefaultWindowIcon, IsA32PixelRgbaPictureWithTransparentCorners) {
   EXPECT_GT(lower_right[0], upper_left[0]);
   // The white bolt crosses the middle.
   bool white = false;
-  for (int x = 8; x < 24; ++x) white = white || (pixel(x, 16)[0] > 240 && pixel(x, 16)[1] > 240 && pixel(x, 16)[2] > 240);
+  for (int x = 8; x < 24; ++x)
+    white = white || (pixel(x, 16)[0] > 240 && pixel(x, 16)[1] > 240 && pixel(x, 16)[2] > 240);
   EXPECT_TRUE(white);
 }
 

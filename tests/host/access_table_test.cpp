@@ -32,9 +32,9 @@ TEST_F(AccessTableTest, GrantsHostCommandsToTheFiveLabelsOnly) {
 }
 
 TEST_F(AccessTableTest, RefusesCommandsTheGrantsDoNotName) {
-  for (const char* command : {"plugin:dialog|confirm", "plugin:dialog|ask", "plugin:opener|open_path",
-                              "plugin:shell|execute", "plugin:global-shortcut|register_all", "plugin:nosuch|x",
-                              "plugin:dialog|save ", "plugin:"}) {
+  for (const char* command :
+       {"plugin:dialog|confirm", "plugin:dialog|ask", "plugin:opener|open_path", "plugin:shell|execute",
+        "plugin:global-shortcut|register_all", "plugin:nosuch|x", "plugin:dialog|save ", "plugin:"}) {
     auto refused = table.authorize(command, app_page_in("panel"));
     ASSERT_FALSE(refused.ok()) << command;
     EXPECT_EQ(refused.error(), std::string("Command ") + command + " not allowed by ACL");
@@ -98,11 +98,11 @@ TEST(OpenerScopeTest, AdmitsTheFourSchemesOnly) {
     const char* address;
     bool admitted;
   };
-  for (auto [address, admitted] : {Case{"https://example.com/a?b", true}, Case{"http://x", true},
-                                   Case{"mailto:someone@example.com", true}, Case{"tel:+8610", true},
-                                   Case{"file:///etc/passwd", false}, Case{"ftp://example.com", false},
-                                   Case{"javascript:alert(1)", false}, Case{"HTTPS://example.com", false},
-                                   Case{" https://example.com", false}, Case{"", false}}) {
+  for (auto [address, admitted] :
+       {Case{"https://example.com/a?b", true}, Case{"http://x", true}, Case{"mailto:someone@example.com", true},
+        Case{"tel:+8610", true}, Case{"file:///etc/passwd", false}, Case{"ftp://example.com", false},
+        Case{"javascript:alert(1)", false}, Case{"HTTPS://example.com", false}, Case{" https://example.com", false},
+        Case{"", false}}) {
     EXPECT_EQ(scope->admits(address), admitted) << address;
   }
 }

@@ -11,8 +11,10 @@ namespace {
 // Where the literal's first unescaped quote after the opening one stands.
 std::size_t closing_quote(const std::string& literal) {
   for (std::size_t i = 1; i < literal.size(); ++i) {
-    if (literal[i] == '\\') ++i;
-    else if (literal[i] == '"') return i;
+    if (literal[i] == '\\')
+      ++i;
+    else if (literal[i] == '"')
+      return i;
   }
   return std::string::npos;
 }
@@ -74,7 +76,11 @@ TEST(ScriptLiteralTest, EveryTextRoundTripsAndNothingBreaksOut) {
 }
 
 TEST(ScriptLiteralTest, ReplacesInvalidUtf8) {
-  EXPECT_EQ(nlohmann::json::parse(script_string_literal("a\xff" "b")).get<std::string>(), "a\uFFFD" "b");
+  EXPECT_EQ(nlohmann::json::parse(script_string_literal("a\xff"
+                                                        "b"))
+                .get<std::string>(),
+            "a\uFFFD"
+            "b");
 }
 
 }  // namespace

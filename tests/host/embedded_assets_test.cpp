@@ -43,9 +43,9 @@ TEST(EmbeddedAssets, AnswersTheMimeTypeOfEachKind) {
 
 TEST(EmbeddedAssets, FindsNothingButExactKeys) {
   auto assets = embedded_pages();
-  for (const char* path : {"/", "", "index.html", "/Index.html", "/INDEX.HTML", "/index.htm", "/index.html/",
-                           "/index.html?x=1", "/assets/", "/assets/Panel-fx02.js", "/shared/ready.js",
-                           "//index.html", "/missing.js"}) {
+  for (const char* path :
+       {"/", "", "index.html", "/Index.html", "/INDEX.HTML", "/index.htm", "/index.html/", "/index.html?x=1",
+        "/assets/", "/assets/Panel-fx02.js", "/shared/ready.js", "//index.html", "/missing.js"}) {
     EXPECT_FALSE(assets.get_asset(path)) << '"' << path << '"';
   }
 }

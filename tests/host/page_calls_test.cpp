@@ -56,11 +56,12 @@ class PageCallTest : public ::testing::Test {
                                     std::string label = "panel", bool app_page = true) {
     std::optional<CommandAnswer> answer;
     int answers = 0;
-    router.route({command, std::move(args), {label, label, app_page, app_page ? "pindle://localhost/" : "https://x.example/"}},
-                 [&](CommandAnswer given) {
-                   answer = std::move(given);
-                   ++answers;
-                 });
+    router.route(
+        {command, std::move(args), {label, label, app_page, app_page ? "pindle://localhost/" : "https://x.example/"}},
+        [&](CommandAnswer given) {
+          answer = std::move(given);
+          ++answers;
+        });
     EXPECT_LE(answers, 1);
     return answer;
   }
@@ -86,7 +87,8 @@ TEST_F(PageCallTest, OwnCommandsGoToTheDispatcherWithTheNativeLabel) {
 TEST_F(PageCallTest, RemotePagesAndUngrantedCommandsAreRefusedBeforeAnyService) {
   EXPECT_EQ(call("get_app_version", JsonValue::object(), "panel", false),
             rejected("Command get_app_version not allowed by ACL"));
-  EXPECT_EQ(call("plugin:dialog|confirm", {{"message", "sure?"}}), rejected("Command plugin:dialog|confirm not allowed by ACL"));
+  EXPECT_EQ(call("plugin:dialog|confirm", {{"message", "sure?"}}),
+            rejected("Command plugin:dialog|confirm not allowed by ACL"));
   EXPECT_EQ(call("plugin:shell|open", {{"path", "https://example.com"}}, "settings"),
             rejected("Command plugin:shell|open not allowed by ACL"));
   EXPECT_TRUE(own_requests.empty());
@@ -101,8 +103,9 @@ TEST_F(PageCallTest, GrantedButUnusedHostCommandsSayNotSupported) {
 }
 
 TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
-  JsonValue args = {{"options",
-                     {{"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}, {"defaultPath", "tasks_2025-01-02.md"}}}};
+  JsonValue args = {
+      {"options",
+       {{"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}, {"defaultPath", "tasks_2025-01-02.md"}}}};
   std::vector<CommandAnswer> answers;
   router.route({"plugin:dialog|save", args, {"notification", "", true, "pindle://localhost/"}},
                [&](CommandAnswer answer) { answers.push_back(answer); });

@@ -8,7 +8,9 @@
 namespace pindle {
 namespace {
 
-std::unique_ptr<AppContext> empty_context() { return std::make_unique<AppContext>(build_app_context(EmbeddedAssets({}, {}))); }
+std::unique_ptr<AppContext> empty_context() {
+  return std::make_unique<AppContext>(build_app_context(EmbeddedAssets({}, {})));
+}
 
 TEST(ContextThreadTest, BuildsOnAThreadWithAnEightMebibyteStack) {
   // A small default, so that only an explicit stack size passes.

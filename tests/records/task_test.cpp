@@ -194,8 +194,8 @@ TEST(TaskReader, ByPositionCases) {
                          nullptr},
                 ReadCase{R"(["x","t",[],"Pending","2025-01-01T00:00:00Z","2025-01-01T00:00:00Z","a","b","c",null,1])",
                          "trailing characters"},
-        ReadCase{R"(["x","t",[],"Pending","2025-01-01T00:00:00Z","2025-01-01T00:00:00Z","a","b","c",null,])",
-                 "trailing comma"}});
+                ReadCase{R"(["x","t",[],"Pending","2025-01-01T00:00:00Z","2025-01-01T00:00:00Z","a","b","c",null,])",
+                         "trailing comma"}});
 }
 
 TEST(TaskReader, OneBadStepFailsTheWholeList) {

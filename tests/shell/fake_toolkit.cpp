@@ -100,9 +100,7 @@ Status FakeWindow::eval_script(const std::string& script) {
 
 void FakeWindow::on_moved(MovedHandler handler) { moved_handlers_.push_back(std::move(handler)); }
 
-void FakeWindow::on_close_requested(CloseRequestHandler handler) {
-  close_handlers_.push_back(std::move(handler));
-}
+void FakeWindow::on_close_requested(CloseRequestHandler handler) { close_handlers_.push_back(std::move(handler)); }
 
 void FakeWindow::fire_moved(PhysicalPosition to) {
   physical_position = to;

@@ -28,9 +28,9 @@ TEST(NotificationScript, QuotesEachTextAsAScriptLiteral) {
       {"a\u2028b\u2029c\x01", R"("a\u2028b\u2029c\u0001")"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(notification_update_script(c.text, "x"),
-              std::string("window.updateNotificationContent && window.updateNotificationContent(") + c.literal +
-                  ", \"x\")")
+    EXPECT_EQ(
+        notification_update_script(c.text, "x"),
+        std::string("window.updateNotificationContent && window.updateNotificationContent(") + c.literal + ", \"x\")")
         << c.text;
   }
 }
@@ -51,7 +51,8 @@ TEST_F(Notification, ShowMovesShowsAndHandsTheTextsToThePage) {
   ASSERT_TRUE(shell.show_notification(1580, 820, "开会", "两行\n正文"));
 
   EXPECT_THAT(card->calls, ElementsAre("set_position(1580,820)", "show_without_focus", "eval_script"));
-  const std::string script = R"(window.updateNotificationContent && window.updateNotificationContent("开会", "两行\n正文"))";
+  const std::string script =
+      R"(window.updateNotificationContent && window.updateNotificationContent("开会", "两行\n正文"))";
   EXPECT_THAT(card->scripts, ElementsAre(script));
   EXPECT_THAT(printed(), ElementsAre("[Notification] show_notification called: title=开会, body=两行", "正文",
                                      "[Notification] Setting position...", "[Notification] Showing window...",

@@ -30,9 +30,18 @@ TEST(SaturatingInt32, TruncatesTowardZeroAndSaturates) {
     double value;
     std::int32_t expected;
   } cases[] = {
-      {1870.4, 1870},     {515.2, 515},       {257.6, 257},  {-71.9, -71},
-      {-0.9, 0},          {3e9, highest},     {-3e9, lowest}, {2147483647.5, highest},
-      {-2147483648.7, lowest}, {std::nan(""), 0}, {INFINITY, highest}, {-INFINITY, lowest},
+      {1870.4, 1870},
+      {515.2, 515},
+      {257.6, 257},
+      {-71.9, -71},
+      {-0.9, 0},
+      {3e9, highest},
+      {-3e9, lowest},
+      {2147483647.5, highest},
+      {-2147483648.7, lowest},
+      {std::nan(""), 0},
+      {INFINITY, highest},
+      {-INFINITY, lowest},
   };
   for (const auto& c : cases) EXPECT_EQ(saturating_int32(c.value), c.expected) << c.value;
 }

@@ -104,8 +104,7 @@ TEST_F(PanelCommands, MonitorScaleGivesTheLogicalScreen) {
   add_ball({0, 0}, {2560, 1440, 1.5});
   add(kPanelLabel);
   ASSERT_TRUE(shell.show_panel(state, 1000, 400, "tasks", 3));
-  EXPECT_THAT(printed("[Position] ref_x"),
-              ElementsAre(::testing::HasSubstr("screen=1706x960, panel=600x650")));
+  EXPECT_THAT(printed("[Position] ref_x"), ElementsAre(::testing::HasSubstr("screen=1706x960, panel=600x650")));
 }
 
 TEST_F(PanelCommands, HugeWeekCountIsLoggedTrueButClampedForTheToolkit) {

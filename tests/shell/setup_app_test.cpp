@@ -133,7 +133,8 @@ TEST_F(Setup, TrayFailureStopsTheStartBeforeTheShortcut) {
 TEST_F(Setup, ShortcutHeldElsewhereIsLoggedAndTheStartGoesOn) {
   shortcut.failure = "Ctrl+Shift+M is held by another program";
   ASSERT_TRUE(run_setup());
-  EXPECT_THAT(log_lines(), ElementsAre("ERROR 全局快捷键 Ctrl+Shift+M 注册失败: Ctrl+Shift+M is held by another program"));
+  EXPECT_THAT(log_lines(),
+              ElementsAre("ERROR 全局快捷键 Ctrl+Shift+M 注册失败: Ctrl+Shift+M is held by another program"));
   EXPECT_TRUE(tray.spec);
 }
 
@@ -190,8 +191,7 @@ TEST_F(StartupRestore, DamagedNewestBackupFallsBackToTheNextOlder) {
   ASSERT_TRUE(run_setup());
 
   EXPECT_THAT(info_lines(), ElementsAre("INFO 主数据文件不存在，开始自动恢复...", "INFO 任务数据自动恢复成功"));
-  EXPECT_THAT(log_lines(),
-              ElementsAre("ERROR 任务数据恢复失败: 备份文件完整性验证失败: tasks_2025-06-30_080000.json"));
+  EXPECT_THAT(log_lines(), ElementsAre("ERROR 任务数据恢复失败: 备份文件完整性验证失败: tasks_2025-06-30_080000.json"));
   ASSERT_EQ(state.tasks.lock()->size(), 1u);
   EXPECT_EQ(state.tasks.lock()->front().id, "older");
   EXPECT_EQ(read("tasks.json"), write_task_list_pretty({task_with("older", "较旧")}));
@@ -202,9 +202,8 @@ TEST_F(StartupRestore, EveryBackupDamagedLogsEachAndKeepsTheEmptyList) {
   backup("tasks_2025-06-30_080000.json", "[{");
   ASSERT_TRUE(run_setup());
   EXPECT_THAT(info_lines(), ElementsAre("INFO 主数据文件不存在，开始自动恢复..."));
-  EXPECT_THAT(log_lines(),
-              ElementsAre("ERROR 任务数据恢复失败: 备份文件完整性验证失败: tasks_2025-06-30_080000.json",
-                          "ERROR 任务数据恢复失败: 备份文件完整性验证失败: tasks_2025-06-29_080000.json"));
+  EXPECT_THAT(log_lines(), ElementsAre("ERROR 任务数据恢复失败: 备份文件完整性验证失败: tasks_2025-06-30_080000.json",
+                                       "ERROR 任务数据恢复失败: 备份文件完整性验证失败: tasks_2025-06-29_080000.json"));
   EXPECT_TRUE(state.tasks.lock()->empty());
 }
 

@@ -1,8 +1,8 @@
 // embed_pages <dist folder> <output .cpp> [<depfile>]
 #include <exception>
 #include <fstream>
-#include <stdexcept>
 #include <iostream>
+#include <stdexcept>
 
 #include "page_files.h"
 

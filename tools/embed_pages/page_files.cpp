@@ -68,12 +68,12 @@ std::string depfile_escaped(const std::string& path) {
 
 std::string mime_type_for(std::string_view key) {
   static constexpr std::pair<std::string_view, std::string_view> types[] = {
-      {".html", "text/html"},       {".js", "text/javascript"}, {".mjs", "text/javascript"},
-      {".css", "text/css"},         {".json", "application/json"}, {".svg", "image/svg+xml"},
-      {".png", "image/png"},        {".jpg", "image/jpeg"},     {".jpeg", "image/jpeg"},
-      {".gif", "image/gif"},        {".webp", "image/webp"},    {".ico", "image/x-icon"},
-      {".woff", "font/woff"},       {".woff2", "font/woff2"},   {".ttf", "font/ttf"},
-      {".txt", "text/plain"},       {".map", "application/json"}, {".wasm", "application/wasm"},
+      {".html", "text/html"}, {".js", "text/javascript"},    {".mjs", "text/javascript"},
+      {".css", "text/css"},   {".json", "application/json"}, {".svg", "image/svg+xml"},
+      {".png", "image/png"},  {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},  {".webp", "image/webp"},       {".ico", "image/x-icon"},
+      {".woff", "font/woff"}, {".woff2", "font/woff2"},      {".ttf", "font/ttf"},
+      {".txt", "text/plain"}, {".map", "application/json"},  {".wasm", "application/wasm"},
   };
   for (auto [ext, type] : types) {
     if (key.ends_with(ext)) return std::string(type);
@@ -89,8 +89,7 @@ std::string csp_sha256(const std::vector<std::uint8_t>& bytes) {
   }
   std::array<unsigned char, 4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1> base64{};
   int length = EVP_EncodeBlock(base64.data(), digest.data(), static_cast<int>(digest_size));
-  return "'sha256-" + std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(length)) +
-         "'";
+  return "'sha256-" + std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(length)) + "'";
 }
 
 std::vector<PageFile> read_page_files(const fs::path& dist) {
@@ -131,8 +130,8 @@ std::string table_source(const std::vector<PageFile>& files) {
   }
   out += "constexpr EmbeddedAsset table[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    out += "    {" + cpp_literal(files[i].key) + ", data_" + std::to_string(i) + ", " + std::to_string(files[i].plain.size()) +
-           ", " + cpp_literal(files[i].mime_type) + "},\n";
+    out += "    {" + cpp_literal(files[i].key) + ", data_" + std::to_string(i) + ", " +
+           std::to_string(files[i].plain.size()) + ", " + cpp_literal(files[i].mime_type) + "},\n";
   }
   out += "};\n\n";
 
@@ -145,7 +144,8 @@ std::string table_source(const std::vector<PageFile>& files) {
   } else {
     out += "constexpr std::string_view script_hashes[] = {\n";
     for (const auto& hash : hashes) out += "    " + cpp_literal(hash) + ",\n";
-    out += "};\n\n}  // namespace\n\nEmbeddedAssets embedded_pages() { return EmbeddedAssets(table, script_hashes); }\n";
+    out +=
+        "};\n\n}  // namespace\n\nEmbeddedAssets embedded_pages() { return EmbeddedAssets(table, script_hashes); }\n";
   }
   return out + "\n}  // namespace pindle\n";
 }

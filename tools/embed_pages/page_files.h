@@ -9,7 +9,7 @@
 namespace pindle::embed {
 
 struct PageFile {
-  std::string key;                     // URL path: "/" + path relative to dist/, with "/" separators
+  std::string key;  // URL path: "/" + path relative to dist/, with "/" separators
   std::filesystem::path source;
   std::vector<std::uint8_t> plain;
   std::vector<std::uint8_t> compressed;

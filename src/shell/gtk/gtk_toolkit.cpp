@@ -233,8 +233,8 @@ GtkToolkit::GtkToolkit(PageViews& views) : views_(views), main_thread_(std::this
 GtkToolkit::~GtkToolkit() = default;
 
 std::shared_ptr<GtkToolkitWindow> GtkToolkit::window_of(std::string_view label) {
-  auto found = std::find_if(windows_.begin(), windows_.end(),
-                            [&](const auto& window) { return window->label() == label; });
+  auto found =
+      std::find_if(windows_.begin(), windows_.end(), [&](const auto& window) { return window->label() == label; });
   return found == windows_.end() ? nullptr : *found;
 }
 
