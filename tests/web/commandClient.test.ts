@@ -52,7 +52,9 @@ describe('command client', () => {
       expect(bridge.calls).toEqual([
         {
           command: 'plugin:dialog|save',
-          args: { options: { filters: [{ name: 'Markdown', extensions: ['md'] }], defaultPath: 'tasks_2026-01-01.md' } },
+          args: {
+            options: { filters: [{ name: 'Markdown', extensions: ['md'] }], defaultPath: 'tasks_2026-01-01.md' },
+          },
         },
         { command: 'save_tasks_as_markdown', args: { path: '/home/u/tasks.md' } },
       ]);

@@ -75,22 +75,25 @@ describe('notification card', () => {
     expect(done).not.toHaveBeenCalled();
   });
 
-  it.each([['立即处理'], ['✕']])('"%s" hides the card at once, and its old timer cannot close a later card', async (label) => {
-    card.updateContent('任务提醒', 'A');
-    await advance(2000);
-    fireEvent.click(screen.getByText(label));
-    expect(hides()).toBe(1);
-    expect(done).toHaveBeenCalledTimes(1);
+  it.each([['立即处理'], ['✕']])(
+    '"%s" hides the card at once, and its old timer cannot close a later card',
+    async (label) => {
+      card.updateContent('任务提醒', 'A');
+      await advance(2000);
+      fireEvent.click(screen.getByText(label));
+      expect(hides()).toBe(1);
+      expect(done).toHaveBeenCalledTimes(1);
 
-    await advance(9000);
-    expect(hides()).toBe(1);
-    expect(done).toHaveBeenCalledTimes(1);
-    card.updateContent('任务提醒', 'B');
-    await advance(9000);
-    expect(hides()).toBe(1);
-    await advance(1000);
-    expect(hides()).toBe(2);
-  });
+      await advance(9000);
+      expect(hides()).toBe(1);
+      expect(done).toHaveBeenCalledTimes(1);
+      card.updateContent('任务提醒', 'B');
+      await advance(9000);
+      expect(hides()).toBe(1);
+      await advance(1000);
+      expect(hides()).toBe(2);
+    },
+  );
 
   it('a card shown after the start fallback still closes on its own time', async () => {
     card.updateContent('任务提醒', 'A');

@@ -1,9 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  createNotificationQueue,
-  stepReminderBody,
-  taskReminderBody,
-} from '../../web/src/shared/notification';
+import { createNotificationQueue, stepReminderBody, taskReminderBody } from '../../web/src/shared/notification';
 import { DEFAULT_SETTINGS } from '../../web/src/shared/settings';
 import type { PageSettings, Step } from '../../web/src/shared/types';
 import { advance, deferred, installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
@@ -24,10 +20,18 @@ describe('reminder bodies', () => {
     ['title alone when blank and no open steps', taskReminderBody('写周报', '  ', [step('a', 'Completed')]), '写周报'],
     [
       'description and the open steps numbered from 1',
-      taskReminderBody('写周报', '周五前', [step('收集', 'Pending'), step('旧', 'Skipped'), step('发出', 'InProgress')]),
+      taskReminderBody('写周报', '周五前', [
+        step('收集', 'Pending'),
+        step('旧', 'Skipped'),
+        step('发出', 'InProgress'),
+      ]),
       '写周报\n\n周五前\n\n步骤:\n1. 收集\n2. 发出',
     ],
-    ['a step: task > step, then the description', stepReminderBody('写周报', '收集', '找同事'), '写周报 > 收集\n\n找同事'],
+    [
+      'a step: task > step, then the description',
+      stepReminderBody('写周报', '收集', '找同事'),
+      '写周报 > 收集\n\n找同事',
+    ],
     ['a step without description', stepReminderBody('写周报', '收集', ''), '写周报 > 收集'],
   ])('%s', (_name, body, expected) => {
     expect(body).toBe(expected);

@@ -55,7 +55,11 @@ describe('panel shell', () => {
       { command: 'panel_refresh', args: { tab: 'tasks', weeks: 3, floatballX: 1486, floatballY: 408 } },
     ]);
     expect(screen.getByText('待办 (2)')).toBeTruthy();
-    expect([...document.querySelectorAll('.tab-btn')].map((b) => b.textContent)).toEqual(['📋待办', '📅日程', '💡想法']);
+    expect([...document.querySelectorAll('.tab-btn')].map((b) => b.textContent)).toEqual([
+      '📋待办',
+      '📅日程',
+      '💡想法',
+    ]);
   });
 
   it('a stored calendar tab is refreshed after the first tasks refresh, with the stored weeks', async () => {

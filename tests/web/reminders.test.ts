@@ -67,7 +67,10 @@ describe('reminder scheduler', () => {
 
   it('with several lead times gives one reminder per check, and one more as each later lead time comes', () => {
     settings.reminder_before_task = [5, 15, 30];
-    start([makeTask({ id: 'soon', start_time: minutesFromNow(4) }), makeTask({ id: 'later', start_time: minutesFromNow(40) })]);
+    start([
+      makeTask({ id: 'soon', start_time: minutesFromNow(4) }),
+      makeTask({ id: 'later', start_time: minutesFromNow(40) }),
+    ]);
     vi.advanceTimersByTime(60000);
     expect(reminders.showTaskReminder.mock.calls.map((c) => c[0])).toEqual(['soon']);
 
@@ -96,7 +99,12 @@ describe('reminder scheduler', () => {
         start_time: minutesFromNow(4),
         steps: [makeStep({ id: 's-on', start_time: minutesFromNow(4), notification_enabled: true })],
       }),
-      makeTask({ id: 't-done', status: 'Skipped', start_time: minutesFromNow(4), steps: [makeStep({ id: 's-x', start_time: minutesFromNow(4) })] }),
+      makeTask({
+        id: 't-done',
+        status: 'Skipped',
+        start_time: minutesFromNow(4),
+        steps: [makeStep({ id: 's-x', start_time: minutesFromNow(4) })],
+      }),
     ];
     start(tasks);
     const order: string[] = [];
@@ -145,10 +153,20 @@ describe('wait before the next check', () => {
   it.each([
     ['no start ahead', [makeTask({ id: 'a', start_time: '2020-01-01T00:00' })], 0, 60000],
     ['an empty start, which reads as now', [makeTask({ id: 'a', start_time: '' })], 0, 60000],
-    ['the nearest open start, a step’s', [makeTask({ id: 'a', start_time: '2026-03-10T09:00', steps: [makeStep({ id: 's', start_time: at0801 })] })], 30000, 30000],
+    [
+      'the nearest open start, a step’s',
+      [makeTask({ id: 'a', start_time: '2026-03-10T09:00', steps: [makeStep({ id: 's', start_time: at0801 })] })],
+      30000,
+      30000,
+    ],
     ['never sooner than 500 ms', [makeTask({ id: 'a', start_time: at0801 })], 59800, 500],
     ['a finished task does not count', [makeTask({ id: 'a', status: 'Completed', start_time: at0801 })], 30000, 60000],
-    ['a switched-off step does not count', [makeTask({ id: 'a', steps: [makeStep({ id: 's', start_time: at0801, notification_enabled: false })] })], 30000, 60000],
+    [
+      'a switched-off step does not count',
+      [makeTask({ id: 'a', steps: [makeStep({ id: 's', start_time: at0801, notification_enabled: false })] })],
+      30000,
+      60000,
+    ],
   ])('%s', (_name, tasks, offset, expected) => {
     expect(computeNextDelay(tasks, now + offset)).toBe(expected);
   });

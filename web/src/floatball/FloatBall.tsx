@@ -99,7 +99,9 @@ export function FloatBall() {
       state.dragging = false;
       state.grabOffset = { x: event.screenX - ball.current.x, y: event.screenY - ball.current.y };
       if (state.rightPress) {
-        showBallMenu(ball.current, currentScreen(screenSize.current)).catch((error) => console.error('Failed to show context menu:', error));
+        showBallMenu(ball.current, currentScreen(screenSize.current)).catch((error) =>
+          console.error('Failed to show context menu:', error),
+        );
         state.pressed = false;
       }
     };

@@ -61,10 +61,7 @@ export function PanelApp() {
     void loadData();
   }, [loadData]);
 
-  const saveSettingsPatch = useCallback(
-    (patch: Partial<PageSettings>) => settings.updateSettings(patch),
-    [settings],
-  );
+  const saveSettingsPatch = useCallback((patch: Partial<PageSettings>) => settings.updateSettings(patch), [settings]);
 
   const handleHide = async () => {
     try {

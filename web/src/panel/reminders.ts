@@ -11,8 +11,7 @@ export const MAX_CHECK_DELAY_MS = 60000;
 type Timer = ReturnType<typeof setTimeout>;
 type Reminders = Pick<NotificationQueue, 'showTaskReminder' | 'showStepReminder'>;
 
-const strictNumber = (piece: string | undefined) =>
-  piece === undefined || piece.trim() === '' ? NaN : Number(piece);
+const strictNumber = (piece: string | undefined) => (piece === undefined || piece.trim() === '' ? NaN : Number(piece));
 
 // Milliseconds since the epoch of a local YYYY-MM-DDTHH:MM text; NaN when it cannot be read.
 export function parseLocalDateTime(text: string | null | undefined, now: number = Date.now()): number {
@@ -120,10 +119,24 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
         console.log('[Reminder] Task notification disabled, skipping');
         continue;
       }
-      remindOnce('Task', task.start_time, now, beforeTask, (m) => `${task.id}-task-${m}`, sentTaskKeys, () => {
-        console.log('[Reminder] >>> Sending TASK notification for:', task.title);
-        void reminders.showTaskReminder(task.id, task.title, task.description ?? '', task.steps ?? [], task.start_time);
-      });
+      remindOnce(
+        'Task',
+        task.start_time,
+        now,
+        beforeTask,
+        (m) => `${task.id}-task-${m}`,
+        sentTaskKeys,
+        () => {
+          console.log('[Reminder] >>> Sending TASK notification for:', task.title);
+          void reminders.showTaskReminder(
+            task.id,
+            task.title,
+            task.description ?? '',
+            task.steps ?? [],
+            task.start_time,
+          );
+        },
+      );
       for (const step of task.steps ?? []) {
         console.log('[Reminder] Step:', step.content, '| status:', step.status);
         if (isDone(step)) {
@@ -134,10 +147,18 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
           console.log('[Reminder] Step notification disabled, skipping');
           continue;
         }
-        remindOnce('Step', step.start_time, now, beforeStep, (m) => `${step.id}-step-${m}`, sentStepKeys, () => {
-          console.log('[Reminder] >>> Sending STEP notification for:', step.content);
-          void reminders.showStepReminder(task.title, step.id, step.content, step.description ?? '', step.start_time);
-        });
+        remindOnce(
+          'Step',
+          step.start_time,
+          now,
+          beforeStep,
+          (m) => `${step.id}-step-${m}`,
+          sentStepKeys,
+          () => {
+            console.log('[Reminder] >>> Sending STEP notification for:', step.content);
+            void reminders.showStepReminder(task.title, step.id, step.content, step.description ?? '', step.start_time);
+          },
+        );
       }
     }
     console.log('[Reminder] ========== Check complete ==========');

@@ -10,11 +10,7 @@ declare global {
   }
 }
 
-export function invoke<T = unknown>(
-  command: string,
-  args: object = {},
-  options?: unknown,
-): Promise<T> {
+export function invoke<T = unknown>(command: string, args: object = {}, options?: unknown): Promise<T> {
   const bridge = window.hostBridge;
   if (!bridge) return Promise.reject(`host bridge missing for ${command}`);
   return bridge.invoke(command, args, options) as Promise<T>;

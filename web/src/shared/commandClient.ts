@@ -68,8 +68,7 @@ export const apiAddStep = (taskId: string, step: NewStep) =>
     status: orNull(step.status),
   });
 
-export const apiDeleteStep = (taskId: string, stepId: string) =>
-  invoke<null>('delete_step', { taskId, stepId });
+export const apiDeleteStep = (taskId: string, stepId: string) => invoke<null>('delete_step', { taskId, stepId });
 
 export const apiUpdateStepStatus = (taskId: string, stepId: string, status: StepStatus) =>
   invoke<null>('update_step_status', { taskId, stepId, status });
@@ -108,7 +107,6 @@ export const apiUpdateIdeaContent = (ideaId: string, content: string) =>
 export const apiUpdateIdeaStatus = (ideaId: string, status: IdeaStatus) =>
   invoke<null>('update_idea_status', { ideaId, status });
 
-export const apiUpdateIdeaTags = (ideaId: string, tags: string[]) =>
-  invoke<null>('update_idea_tags', { ideaId, tags });
+export const apiUpdateIdeaTags = (ideaId: string, tags: string[]) => invoke<null>('update_idea_tags', { ideaId, tags });
 
 export const apiDeleteIdea = (ideaId: string) => invoke<null>('delete_idea', { ideaId });

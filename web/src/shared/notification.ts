@@ -20,7 +20,13 @@ export interface QueuedNotification {
 
 export interface NotificationQueue {
   showTaskReminder(taskId: string, title: string, description: string, steps: Step[], startTime: string): Promise<void>;
-  showStepReminder(taskTitle: string, stepId: string, content: string, description: string, startTime: string): Promise<void>;
+  showStepReminder(
+    taskTitle: string,
+    stepId: string,
+    content: string,
+    description: string,
+    startTime: string,
+  ): Promise<void>;
   snoozeCurrentNotification(minutes: number, title: string, body: string): void;
   ensureNotificationPermission(): Promise<boolean>;
   notificationDone(): void;

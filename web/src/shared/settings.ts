@@ -121,9 +121,7 @@ function buildAccessor(store: SettingsStore): SettingsAccessor {
     updateSettings: store.updateSettings,
     async toggleCollapsedTask(taskId: string): Promise<string[]> {
       const current = store.getSettings().collapsed_tasks ?? [];
-      const next = current.includes(taskId)
-        ? current.filter((id) => id !== taskId)
-        : [...current, taskId];
+      const next = current.includes(taskId) ? current.filter((id) => id !== taskId) : [...current, taskId];
       await store.updateSettings({ collapsed_tasks: next });
       return next;
     },
