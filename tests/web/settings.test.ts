@@ -74,7 +74,7 @@ describe('settings cache', () => {
 
     await store.updateSettings({ active_tab: 'calendar' });
     expect(bridge.commands()).toEqual(['load_app_settings', 'load_app_settings', 'save_app_settings']);
-    expect(bridge.argsOf('save_app_settings')[0].settings).toMatchObject({
+    expect(bridge.argsOf('save_app_settings')[0]?.settings).toMatchObject({
       notification_duration: 30,
       active_tab: 'calendar',
     });
@@ -95,6 +95,11 @@ describe('settings cache', () => {
     const store = createSettingsStore();
     await store.loadSettings();
     const settings = store.accessor() as unknown as Record<string, (value?: unknown) => Promise<unknown>>;
+    const call = (name: string, value?: unknown) => {
+      const member = settings[name];
+      if (!member) throw new Error(`no accessor ${name}`);
+      return member(value);
+    };
     const names: [keyof PageSettings, string][] = [
       ['active_tab', 'ActiveTab'],
       ['ideas_completed_last', 'IdeasCompletedLast'],
@@ -102,8 +107,8 @@ describe('settings cache', () => {
       ['reminder_before_step', 'ReminderBeforeStep'],
     ];
     for (const [key, name] of names) {
-      await settings[`set${name}`]('x');
-      await expect(settings[`get${name}`]()).resolves.toBe('x');
+      await call(`set${name}`, 'x');
+      await expect(call(`get${name}`)).resolves.toBe('x');
       expect(bridge.calls.at(-1)?.args.settings).toMatchObject({ [key]: 'x' });
     }
     expect(Object.keys(settings).filter((n) => n.startsWith('get') && n !== 'getSettings')).toHaveLength(20);

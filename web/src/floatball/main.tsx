@@ -1,11 +1,11 @@
 import { createRoot } from 'react-dom/client';
 import { loadSettings } from '../shared/settings';
-import { useNotification } from '../shared/notification';
+import { pageNotificationQueue } from '../shared/notification';
 import { FloatBall } from './FloatBall';
 import './floatball.css';
 
 loadSettings().then(() => {
-  useNotification()
+  pageNotificationQueue()
     .ensureNotificationPermission()
     .then((granted) => console.log('[Main] Notification permission granted:', granted));
   createRoot(document.getElementById('root')!).render(<FloatBall />);

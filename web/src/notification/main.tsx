@@ -1,6 +1,6 @@
 import { createRoot } from 'react-dom/client';
 import { getSettings, loadSettings } from '../shared/settings';
-import { useNotification } from '../shared/notification';
+import { pageNotificationQueue } from '../shared/notification';
 import { START_FALLBACK_MS, createCardController } from './card';
 import { NotificationCard } from './NotificationCard';
 import './notification.css';
@@ -11,7 +11,7 @@ declare global {
   }
 }
 
-const card = createCardController(getSettings, useNotification());
+const card = createCardController(getSettings, pageNotificationQueue());
 
 loadSettings().then(() => console.log('[Notification] Settings ready'));
 setTimeout(() => {

@@ -17,9 +17,9 @@ const strictNumber = (piece: string | undefined) => (piece === undefined || piec
 export function parseLocalDateTime(text: string | null | undefined, now: number = Date.now()): number {
   if (!text) return now;
   if (text.includes('T') && !text.endsWith('Z')) {
-    const [datePart, timePart] = text.split('T');
-    const [year, month, day] = datePart.split('-').map(strictNumber);
-    const [hour, minute] = timePart.split(':').map(strictNumber);
+    const [datePart = '', timePart = ''] = text.split('T');
+    const [year = NaN, month = NaN, day = NaN] = datePart.split('-').map(strictNumber);
+    const [hour = NaN, minute = NaN] = timePart.split(':').map(strictNumber);
     if ([year, month, day, hour, minute].some((n) => Number.isNaN(n))) return NaN;
     return new Date(year, month - 1, day, hour, minute, 0, 0).getTime();
   }
@@ -195,8 +195,9 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
 }
 
 export function useReminderScheduler(tasks: readonly Task[]): void {
+  const queue = useNotification();
   const scheduler = useRef<ReminderScheduler | null>(null);
-  if (scheduler.current === null) scheduler.current = createReminderScheduler(useNotification(), getSettings);
+  if (scheduler.current === null) scheduler.current = createReminderScheduler(queue, getSettings);
   useEffect(() => {
     scheduler.current?.takeTasks(tasks);
   }, [tasks]);

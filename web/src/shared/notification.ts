@@ -128,6 +128,7 @@ export function createNotificationQueue(readSettings: () => PageSettings = getSe
       return;
     }
     const [item] = queue.splice(index, 1);
+    if (item === undefined) return;
     console.log('[Notification] Showing notification:', item.title);
     isShowing = true;
     const thisShowing = showing;
@@ -220,6 +221,11 @@ declare global {
 const pageQueue = createNotificationQueue();
 window.notificationDone = pageQueue.notificationDone;
 
+export function pageNotificationQueue(): NotificationQueue {
+  return pageQueue;
+}
+
+// The page's queue for components; code outside React calls pageNotificationQueue.
 export function useNotification(): NotificationQueue {
   return pageQueue;
 }

@@ -1,4 +1,5 @@
 // The page's settings cache. Every page has its own; only load and update reach the native side.
+import { useSyncExternalStore } from 'react';
 import { invoke } from './bridge';
 import type { PageSettings } from './types';
 
@@ -49,6 +50,8 @@ export interface SettingsStore {
   loadSettings(): Promise<void>;
   updateSettings(patch: Partial<PageSettings>): Promise<void>;
   getSettings(): PageSettings;
+  // Called after every change of the cache (a load or a saved update); answers the unsubscribe.
+  subscribe(listener: () => void): () => void;
   accessor(): SettingsAccessor;
 }
 
@@ -62,6 +65,11 @@ function freshDefaults(): PageSettings {
 
 export function createSettingsStore(): SettingsStore {
   let cache: PageSettings = freshDefaults();
+  const listeners = new Set<() => void>();
+  const replaceCache = (next: PageSettings) => {
+    cache = next;
+    listeners.forEach((listener) => listener());
+  };
   // Until a load has succeeded the cache holds defaults, and saving it would overwrite every stored setting.
   let loaded = false;
   // Loads and updates run one after another, each on the cache the one before left; when none is
@@ -83,11 +91,12 @@ export function createSettingsStore(): SettingsStore {
 
   const load = async (): Promise<void> => {
     try {
-      cache = await invoke<PageSettings>('load_app_settings');
+      const stored = await invoke<PageSettings>('load_app_settings');
       loaded = true;
+      replaceCache(stored);
     } catch (error) {
       console.error('Failed to load settings:', error);
-      cache = freshDefaults();
+      replaceCache(freshDefaults());
     }
   };
 
@@ -100,7 +109,7 @@ export function createSettingsStore(): SettingsStore {
     const merged: PageSettings = { ...cache, ...patch };
     try {
       await invoke('save_app_settings', { settings: merged });
-      cache = merged;
+      replaceCache(merged);
     } catch (error) {
       console.error('Failed to save settings:', error);
     }
@@ -110,6 +119,10 @@ export function createSettingsStore(): SettingsStore {
     loadSettings: () => serialise(load),
     updateSettings: (patch) => serialise(update(patch)),
     getSettings: () => cache,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
     accessor: () => buildAccessor(store),
   };
   return store;
@@ -142,7 +155,9 @@ export const loadSettings = pageStore.loadSettings;
 export const updateSettings = pageStore.updateSettings;
 export const getSettings = pageStore.getSettings;
 
+// The accessor of the page's cache; the calling component renders again whenever the cache changes.
 export function useSettings(): SettingsAccessor {
+  useSyncExternalStore(pageStore.subscribe, pageStore.getSettings);
   return pageAccessor;
 }
 
