@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "backup/backup_paths.h"
 #include "backup/backup_tracker.h"
@@ -42,10 +43,27 @@ Status back_up(const PendingBackup& backup, int& written, const Clock& clock) {
   return {};
 }
 
-template <class List, class Writer>
-std::optional<std::string> backup_content(bool backed_up_today, const List& list, Writer write_pretty) {
-  if (backed_up_today || list.empty()) return std::nullopt;
-  return write_pretty(list);
+// A list still to copy today, read whole from its file; for one copied today only whether it is empty
+// counts, which the file tells without a new read while it is the one last written or read.
+template <class Record>
+struct ListFile {
+  std::optional<std::vector<Record>> list;
+  bool empty;
+};
+
+template <class Record>
+ListFile<Record> read_list_file(bool backed_up_today, std::vector<Record> (*load)(), bool (*file_is_empty)()) {
+  if (backed_up_today) return {std::nullopt, file_is_empty()};
+  auto list = load();
+  const bool empty = list.empty();
+  return {std::move(list), empty};
+}
+
+template <class Record>
+std::optional<std::string> backup_content(const ListFile<Record>& file,
+                                          std::string (*write_pretty)(const std::vector<Record>&)) {
+  if (!file.list || file.empty) return std::nullopt;
+  return write_pretty(*file.list);
 }
 
 }  // namespace
@@ -77,18 +95,16 @@ Status perform_backup_check(const Clock& clock) {
     log_info("今日已备份，跳过");
     return {};
   }
-  const auto tasks = load_tasks();
-  const auto ideas = load_ideas();
-  if (tasks.empty() && ideas.empty()) {
+  const auto tasks = read_list_file<Task>(tasks_done, load_tasks, tasks_file_is_empty);
+  const auto ideas = read_list_file<Idea>(ideas_done, load_ideas, ideas_file_is_empty);
+  if (tasks.empty && ideas.empty) {
     log_info("没有数据需要备份");
     return {};
   }
   // The pretty writers cannot fail for valid records, so there is no serialisation error to answer.
   const PendingBackup pending[] = {
-      {"tasks", tasks_done, backup_content(tasks_done, tasks, write_task_list_pretty), "任务今日已备份，跳过",
-       "任务备份失败: "},
-      {"ideas", ideas_done, backup_content(ideas_done, ideas, write_idea_list_pretty), "想法今日已备份，跳过",
-       "想法备份失败: "},
+      {"tasks", tasks_done, backup_content(tasks, write_task_list_pretty), "任务今日已备份，跳过", "任务备份失败: "},
+      {"ideas", ideas_done, backup_content(ideas, write_idea_list_pretty), "想法今日已备份，跳过", "想法备份失败: "},
   };
   int written = 0;
   for (const auto& backup : pending) {

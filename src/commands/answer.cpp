@@ -7,14 +7,17 @@
 namespace pindle {
 
 CommandAnswer reject(std::string_view error_text) {
-  CommandAnswer rejected{false, {}};
+  CommandAnswer rejected;
+  rejected.resolved = false;
   append_json_string(rejected.json, error_text);
   return rejected;
 }
 
 CommandAnswer answer(const Status& status) {
   if (!status) return reject(status.error());
-  return CommandAnswer{true, "null"};
+  CommandAnswer resolved;
+  resolved.json = "null";
+  return resolved;
 }
 
 void write_float(std::string& out, double number) {
@@ -25,11 +28,9 @@ void write_float(std::string& out, double number) {
   out += format_json_float(number);
 }
 
-void write_answer(std::string& out, const std::vector<Task>& tasks) { out += write_task_list(tasks); }
 void write_answer(std::string& out, const Task& task) { write_task(out, task); }
 void write_answer(std::string& out, const Step& step) { write_step(out, step); }
 void write_answer(std::string& out, TaskStatus status) { write_status(out, status); }
-void write_answer(std::string& out, const std::vector<Idea>& ideas) { out += write_idea_list(ideas); }
 void write_answer(std::string& out, const Idea& idea) { write_idea(out, idea); }
 void write_answer(std::string& out, const AppSettings& settings) { out += write_app_settings(settings); }
 void write_answer(std::string& out, const std::string& text) { append_json_string(out, text); }

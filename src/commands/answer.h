@@ -1,5 +1,6 @@
 #pragma once
 // Turning a body's result into the call's answer: compact JSON to resolve, an error text to reject.
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "commands/dispatcher.h"
 #include "commands/shell.h"
 #include "records/idea.h"
+#include "records/json_writer.h"
 #include "records/result.h"
 #include "records/settings.h"
 #include "records/task.h"
@@ -22,11 +24,9 @@ CommandAnswer reject(std::string_view error_text);
 // A finite float as its shortest round-trip text, an integral one with ".0" (1920.0); others as null.
 void write_float(std::string& out, double number);
 
-void write_answer(std::string& out, const std::vector<Task>& tasks);
 void write_answer(std::string& out, const Task& task);
 void write_answer(std::string& out, const Step& step);
 void write_answer(std::string& out, TaskStatus status);
-void write_answer(std::string& out, const std::vector<Idea>& ideas);
 void write_answer(std::string& out, const Idea& idea);
 void write_answer(std::string& out, const AppSettings& settings);
 void write_answer(std::string& out, const std::string& text);
@@ -35,6 +35,26 @@ void write_answer(std::string& out, const LogicalSize& size);
 void write_answer(std::string& out, const LogicalPoint& point);
 
 CommandAnswer answer(const Status& status);
+
+// A body that built its answer itself (the lists, written under their lock).
+inline CommandAnswer answer(CommandAnswer given) { return given; }
+
+// How far apart the cuts of a list answer are, at least.
+inline constexpr std::size_t answer_cut_bytes = 512 * 1024;
+
+// A whole list answered straight from the list, which the caller holds locked: never copied first.
+template <class T>
+CommandAnswer list_answer(const std::vector<T>& list, void (*write_list)(JsonWriter&, const std::vector<T>&)) {
+  // The last answer's length, so that a long text is not copied again each time it grows.
+  static std::atomic<std::size_t> last_length{0};
+  CommandAnswer answered;
+  answered.json.reserve(last_length.load(std::memory_order_relaxed) + 4096);
+  JsonWriter writer(answered.json, JsonWriter::Layout::Compact);
+  writer.mark_cuts(answered.cuts, answer_cut_bytes);
+  write_list(writer, list);
+  last_length.store(answered.json.size(), std::memory_order_relaxed);
+  return answered;
+}
 
 template <class T>
 CommandAnswer answer(const Result<T>& result) {

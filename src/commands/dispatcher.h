@@ -26,6 +26,9 @@ struct CommandRequest {
 struct CommandAnswer {
   bool resolved = true;
   std::string json;
+  // For a long list: where the commas between some of its elements stand in `json`, so that the page
+  // can read it in pieces and other pages' answers get through in between.
+  std::vector<std::size_t> cuts;
 };
 
 // The host values a command may take besides its page arguments.

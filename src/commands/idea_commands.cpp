@@ -8,7 +8,10 @@
 
 namespace pindle {
 
-std::vector<Idea> get_ideas(AppState& state) { return *state.ideas.lock(); }
+CommandAnswer get_ideas(AppState& state) {
+  auto ideas = state.ideas.lock();
+  return list_answer(*ideas, write_idea_list);
+}
 
 Result<Idea> create_idea(AppState& state, std::string title, std::string content,
                          std::optional<std::vector<std::string>> tags) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
 #include "records/app_state.h"
 #include "records/idea.h"
 #include "records/result.h"
@@ -13,7 +14,8 @@ namespace pindle {
 
 inline constexpr std::string_view idea_not_found = "Idea not found";
 
-std::vector<Idea> get_ideas(AppState& state);
+// The whole list as the page receives it, written under the list's lock without a copy of the list.
+CommandAnswer get_ideas(AppState& state);
 Result<Idea> create_idea(AppState& state, std::string title, std::string content,
                          std::optional<std::vector<std::string>> tags);
 Status update_idea_title(AppState& state, const std::string& idea_id, std::string title);

@@ -10,7 +10,10 @@
 
 namespace pindle {
 
-std::vector<Task> get_tasks(AppState& state) { return *state.tasks.lock(); }
+CommandAnswer get_tasks(AppState& state) {
+  auto tasks = state.tasks.lock();
+  return list_answer(*tasks, write_task_list);
+}
 
 Result<Task> create_task(AppState& state, std::string title, std::optional<std::string> start_time,
                          std::optional<std::string> end_time, std::optional<std::string> description) {

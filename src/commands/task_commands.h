@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
 #include "records/app_state.h"
 #include "records/result.h"
 #include "records/task.h"
@@ -12,7 +13,8 @@ namespace pindle {
 
 inline constexpr std::string_view task_not_found = "Task not found";
 
-std::vector<Task> get_tasks(AppState& state);
+// The whole list as the page receives it, written under the list's lock without a copy of the list.
+CommandAnswer get_tasks(AppState& state);
 Result<Task> create_task(AppState& state, std::string title, std::optional<std::string> start_time,
                          std::optional<std::string> end_time, std::optional<std::string> description);
 Status delete_task(AppState& state, const std::string& task_id);

@@ -17,6 +17,20 @@ std::string bridge_script() {
   const channel = handlers && handlers[{handler}];
   if (!channel) return;
   const post = channel.postMessage.bind(channel);
+  const pieces = handlers[{pieces}];
+  const askPiece = pieces.postMessage.bind(pieces);
+
+  // A long answer, a piece at a time: each answer to a piece is a task of its own, so the calls of the
+  // other pages in this process get through in between. A list comes in several pieces to join.
+  async function heldAnswer(held) {{
+    const [name, count] = held.split(';');
+    if (count === '1') return JSON.parse(await askPiece(name + ';0'));
+    const list = [];
+    for (let index = 0; index < Number(count); ++index) {{
+      for (const item of JSON.parse(await askPiece(name + ';' + index))) list.push(item);
+    }}
+    return list;
+  }}
 
   function message(cmd, args) {{
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {{
@@ -35,6 +49,7 @@ std::string bridge_script() {
       return Promise.reject(String(error));
     }}
     return post(text).then((reply) => {{
+      if (reply[0] === '2') return heldAnswer(reply.slice(1));
       const value = JSON.parse(reply.slice(1));
       if (reply[0] === '1') return value;
       throw value;
@@ -103,7 +118,8 @@ std::string bridge_script() {
   }});
 }})();
 )js",
-                     fmt::arg("handler", fmt::format("'{}'", bridge_handler_name)));
+                     fmt::arg("handler", fmt::format("'{}'", bridge_handler_name)),
+                     fmt::arg("pieces", fmt::format("'{}'", bridge_piece_handler_name)));
 }
 
 }  // namespace pindle

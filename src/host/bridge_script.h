@@ -9,7 +9,12 @@ namespace pindle {
 // The name of the script message handler the bridge posts to.
 inline constexpr std::string_view bridge_handler_name = "pindleHost";
 
-// Answers travel back as one text: "1" or "0" (resolved or rejected), then the JSON value.
+// The handler the bridge asks for the pieces of a held answer: "<name>;<index>", answered with the
+// piece's JSON text (HeldAnswers).
+inline constexpr std::string_view bridge_piece_handler_name = "pindleAnswerPiece";
+
+// Answers travel back as one text: "1" or "0" (resolved or rejected), then the JSON value; a long one
+// as "2" and the name and number of its pieces (HeldAnswers::hold).
 std::string bridge_reply_text(bool resolved, std::string_view json);
 
 std::string bridge_script();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
 #include "host/bridge_script.h"
 
 namespace pindle {
@@ -106,6 +108,10 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), nullptr);
   g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
                    view_context);
+  const std::string pieces(bridge_piece_handler_name);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, pieces.c_str(), nullptr);
+  g_signal_connect(content, ("script-message-with-reply-received::" + pieces).c_str(), G_CALLBACK(on_piece_request),
+                   view_context);
 
   GObject* object = first_view_ ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_, "settings",
                                                         settings_, "user-content-manager", content, nullptr))
@@ -118,8 +124,17 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), view_context);
   g_signal_connect(view, "create", G_CALLBACK(on_create), view_context);
-  g_signal_connect(view, "destroy",
-                   G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<ViewContext*>(data)->view = nullptr; }),
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     auto* context = static_cast<ViewContext*>(data);
+                     context->view = nullptr;
+                     context->host->held_answers_.drop(context->label);
+                   }),
+                   view_context);
+  // A page that starts again never reads what its earlier self was answered.
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     auto* context = static_cast<ViewContext*>(data);
+                     if (event == WEBKIT_LOAD_STARTED) context->host->held_answers_.drop(context->label);
+                   }),
                    view_context);
   webkit_web_view_load_uri(view, page_address(spec.page).c_str());
   return view;
@@ -155,8 +170,10 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   g_free(text);
   auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
   webkit_script_message_reply_ref(reply);
-  auto answer = [reply, context](CommandAnswer given) {
-    auto reply_text = bridge_reply_text(given.resolved, given.json);
+  auto answer = [host, view_context, reply, context](CommandAnswer given) {
+    auto reply_text = given.resolved && given.json.size() >= held_answer_bytes
+                          ? host->held_answers_.hold(view_context->label, std::move(given.json), std::move(given.cuts))
+                          : bridge_reply_text(given.resolved, given.json);
     JSCValue* value = jsc_value_new_string(context, reply_text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
@@ -169,6 +186,38 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   }
   call->caller = std::move(caller);
   host->route_(std::move(*call), std::move(answer));
+  return TRUE;
+}
+
+gboolean WebviewHost::on_piece_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                       gpointer data) {
+  auto* view_context = static_cast<ViewContext*>(data);
+  gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
+  const std::string_view asked = text ? text : "";
+  const auto split = asked.find(';');
+  std::optional<std::string> piece;
+  if (split != std::string_view::npos) {
+    std::size_t index = 0;
+    const auto digits = asked.substr(split + 1);
+    const auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (fault == std::errc{} && end == digits.data() + digits.size()) {
+      piece = view_context->host->held_answers_.piece(view_context->label, asked.substr(0, split), index);
+    }
+  }
+  g_free(text);
+  if (!piece) {
+    webkit_script_message_reply_return_error_message(reply, "the answer is gone");
+    return TRUE;
+  }
+  // From bytes with their length: the engine takes an ASCII text as it is, where the C-string form
+  // would first widen it to two bytes a character.
+  auto* owned = new std::string(std::move(*piece));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer held) { delete static_cast<std::string*>(held); }, owned);
+  JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
+  g_bytes_unref(bytes);
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
   return TRUE;
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/address_rules.h"
 #include "host/embedded_assets.h"
+#include "host/held_answers.h"
 #include "host/page_calls.h"
 #include "shell/gtk/gtk_toolkit.h"
 
@@ -51,6 +52,8 @@ class WebviewHost final : public PageViews {
   static void serve_request(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer view_context);
+  static gboolean on_piece_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                   gpointer view_context);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer view_context);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer view_context);
@@ -68,6 +71,7 @@ class WebviewHost final : public PageViews {
   WebKitUserScript* bridge_ = nullptr;
   WebKitWebView* first_view_ = nullptr;  // later views share its web process
   std::vector<std::unique_ptr<ViewContext>> views_;
+  HeldAnswers held_answers_;
 };
 
 }  // namespace pindle

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -95,21 +96,93 @@ DamagedFiles& damaged_files() {
   return files;
 }
 
+// What identifies one state of a file: replaced or written, one of these changes.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileIdentity& other) const {
+    const auto same = [](const timespec& a, const timespec& b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
+           same(changed, other.changed);
+  }
+};
+
+std::optional<FileIdentity> identity_of(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// Whether each data file, as this program last wrote or read it, holds an empty list: so the backup
+// check, which opens the panel, needs not read a large list again only to see that it is not empty.
+class KnownFiles {
+ public:
+  void note(const fs::path& path, std::optional<FileIdentity> identity, bool empty) {
+    std::lock_guard lock(mutex_);
+    if (identity) {
+      known_[path.string()] = {*identity, empty};
+    } else {
+      known_.erase(path.string());
+    }
+  }
+
+  std::optional<bool> empty_if_unchanged(const fs::path& path, const FileIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    const auto found = known_.find(path.string());
+    if (found == known_.end() || !(found->second.identity == identity)) return std::nullopt;
+    return found->second.empty;
+  }
+
+ private:
+  struct Known {
+    FileIdentity identity;
+    bool empty;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Known> known_;
+};
+
+KnownFiles& known_files() {
+  static KnownFiles files;
+  return files;
+}
+
 template <class T>
 std::vector<T> load_list(const char* file_name, Result<std::vector<T>> (*read)(std::string_view)) {
   const fs::path path = app_data_dir() / file_name;
-  if (!path_present(path)) {
+  const auto before = identity_of(path);
+  if (!before) {
     damaged_files().note_load(path, false);
     return {};
   }
+  std::vector<T> loaded;
+  bool damaged = true;
   if (const auto text = read_text_file(path)) {
     if (auto list = read(*text)) {
-      damaged_files().note_load(path, false);
-      return std::move(list).value();
+      damaged = false;
+      loaded = std::move(list).value();
     }
   }
-  damaged_files().note_load(path, true);
-  return {};
+  damaged_files().note_load(path, damaged);
+  // A file replaced while it was read is not known by either state.
+  const auto after = identity_of(path);
+  known_files().note(path, after && *after == *before ? after : std::nullopt, loaded.empty());
+  return loaded;
+}
+
+template <class T>
+bool list_file_is_empty(const char* file_name, Result<std::vector<T>> (*read)(std::string_view)) {
+  const fs::path path = app_data_dir() / file_name;
+  const auto identity = identity_of(path);
+  if (!identity) return true;
+  if (const auto empty = known_files().empty_if_unchanged(path, *identity)) return *empty;
+  return load_list<T>(file_name, read).empty();
 }
 
 // Streams the pretty list into the file, so a large list never stands whole in memory as text.
@@ -123,7 +196,9 @@ Status save_list(const char* file_name, const std::vector<T>& list,
   JsonWriter writer(buffer, JsonWriter::Layout::Pretty, [&](std::string_view chunk) { file.write(chunk); });
   write_list(writer, list);
   file.write(buffer);
-  return file.commit();
+  Status committed = file.commit();
+  known_files().note(path, committed ? identity_of(path) : std::nullopt, list.empty());
+  return committed;
 }
 
 fs::path panel_position_path() { return app_data_dir() / "panel_position.json"; }
@@ -226,6 +301,8 @@ std::vector<Task> load_tasks() { return load_list<Task>("tasks.json", read_task_
 std::vector<Idea> load_ideas() { return load_list<Idea>("ideas.json", read_idea_list); }
 Status save_tasks(const std::vector<Task>& tasks) { return save_list<Task>("tasks.json", tasks, write_task_list); }
 Status save_ideas(const std::vector<Idea>& ideas) { return save_list<Idea>("ideas.json", ideas, write_idea_list); }
+bool tasks_file_is_empty() { return list_file_is_empty<Task>("tasks.json", read_task_list); }
+bool ideas_file_is_empty() { return list_file_is_empty<Idea>("ideas.json", read_idea_list); }
 
 std::optional<PanelPosition> load_panel_position() {
   const auto text = read_text_file(panel_position_path());

@@ -59,6 +59,11 @@ std::vector<Idea> load_ideas();
 Status save_tasks(const std::vector<Task>& tasks);
 Status save_ideas(const std::vector<Idea>& ideas);
 
+// Whether load_tasks() (load_ideas()) would give an empty list. A file that is still the one this
+// program last wrote or read there (same inode, size and change times) is not read again.
+bool tasks_file_is_empty();
+bool ideas_file_is_empty();
+
 std::optional<PanelPosition> load_panel_position();  // kept only within 0..=9999 on both axes
 Status save_panel_position(std::int32_t x, std::int32_t y);
 

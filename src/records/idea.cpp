@@ -42,8 +42,8 @@ void emit_idea(JsonWriter& w, const Idea& idea) {
   w.string_list(idea.tags);
   w.key("attachments");
   w.string_list(idea.attachments);
-  w.string_member("created_at", format_rfc3339(idea.created_at));
-  w.string_member("updated_at", format_rfc3339(idea.updated_at));
+  w.time_member("created_at", idea.created_at);
+  w.time_member("updated_at", idea.updated_at);
   w.end_object();
 }
 

@@ -2,19 +2,52 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "json_reader.h"
 
 namespace pindle {
 
+namespace {
+
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Whether any of the eight bytes needs an escape: one below 0x20, a quote or a backslash. The
+// has-less-than and has-zero-byte tests of eight bytes at once (bytes from 0x80 up never match).
+bool block_needs_escape(std::uint64_t block) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto has_zero = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t below_space = (block - ones * 0x20) & ~block & highs;
+  return (below_space | has_zero(block ^ (ones * '"')) | has_zero(block ^ (ones * '\\'))) != 0;
+}
+
+}  // namespace
+
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.substr(run, i - run));
-    run = i + 1;
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::size_t run = 0;  // start of the bytes not yet copied
+  std::size_t i = 0;
+  while (true) {
+    // Eight at a time over bytes that need nothing: the lists' texts are mostly such.
+    while (i + 8 <= size) {
+      std::uint64_t block;
+      std::memcpy(&block, bytes + i, 8);
+      if (block_needs_escape(block)) break;
+      i += 8;
+    }
+    // The byte in this block that needs one, or the short tail.
+    const std::size_t stop = i + 8 < size ? i + 8 : size;
+    while (i < stop && !needs_escape(static_cast<unsigned char>(bytes[i]))) ++i;
+    if (i == size) break;
+    if (i == stop) continue;
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    out.append(bytes + run, i - run);
+    run = ++i;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -29,7 +62,7 @@ void append_json_string(std::string& out, std::string_view text) {
         out += hex[c & 0xF];
     }
   }
-  out.append(text.substr(run));
+  out.append(bytes + run, size - run);
   out += '"';
 }
 

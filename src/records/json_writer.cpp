@@ -28,15 +28,22 @@ void JsonWriter::element() {
     spill_(out_);
     out_.clear();
   }
-  if (!empty_.back()) out_ += ',';
+  if (!empty_.back()) {
+    if (cuts_ != nullptr && depth_ == 1 && out_.size() - last_cut_ >= cut_every_) {
+      last_cut_ = out_.size();
+      cuts_->push_back(last_cut_);
+    }
+    out_ += ',';
+  }
   empty_.back() = false;
   new_line();
 }
 
 void JsonWriter::key(std::string_view name) {
   element();
-  append_json_string(out_, name);
-  out_ += pretty_ ? ": " : ":";
+  out_ += '"';
+  out_ += name;
+  out_ += pretty_ ? "\": " : "\":";
 }
 
 void JsonWriter::integer(std::int64_t value) { fmt::format_to(std::back_inserter(out_), "{}", value); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json.h"
+#include "utc_time.h"
 
 namespace pindle {
 
@@ -25,12 +26,20 @@ class JsonWriter {
 
   static constexpr std::size_t spill_size = 64 * 1024;
 
+  // Notes in `cuts` where the separator before a top-level array element stands, once at least `every`
+  // bytes have been written since the last note, so that a reader can take a long list in pieces.
+  void mark_cuts(std::vector<std::size_t>& cuts, std::size_t every) {
+    cuts_ = &cuts;
+    cut_every_ = every;
+  }
+
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
   void begin_array() { open('['); }
   void end_array() { close(']'); }
 
-  // Starts a member of the open object; its value follows.
+  // Starts a member of the open object; its value follows. `name` is one of the records' own field
+  // names, which need no escapes.
   void key(std::string_view name);
   // Starts an element of the open array; call before each element's value.
   void element();
@@ -44,6 +53,13 @@ class JsonWriter {
     key(name);
     string(text);
   }
+  // An RFC 3339 time stamp as a string; its characters need no escapes.
+  void time_member(std::string_view name, const UtcTime& time) {
+    key(name);
+    out_ += '"';
+    append_rfc3339(out_, time);
+    out_ += '"';
+  }
 
   void string_list(const std::vector<std::string>& texts);
   void integer_list(const std::vector<std::int32_t>& values);
@@ -56,6 +72,9 @@ class JsonWriter {
   std::string& out_;
   bool pretty_;
   Spill spill_;
+  std::vector<std::size_t>* cuts_ = nullptr;
+  std::size_t cut_every_ = 0;
+  std::size_t last_cut_ = 0;
   int depth_ = 0;
   std::vector<bool> empty_;  // one flag per open bracket: nothing written inside yet
 };

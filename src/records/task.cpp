@@ -73,7 +73,7 @@ void emit_step(JsonWriter& w, const Step& step) {
   w.string_member("id", step.id);
   w.string_member("content", step.content);
   w.string_member("status", format_status(step.status));
-  w.string_member("created_at", format_rfc3339(step.created_at));
+  w.time_member("created_at", step.created_at);
   w.string_member("start_time", step.start_time);
   w.string_member("end_time", step.end_time);
   w.string_member("description", step.description);
@@ -93,8 +93,8 @@ void emit_task(JsonWriter& w, const Task& task) {
   }
   w.end_array();
   w.string_member("status", format_status(task.status));
-  w.string_member("created_at", format_rfc3339(task.created_at));
-  w.string_member("updated_at", format_rfc3339(task.updated_at));
+  w.time_member("created_at", task.created_at);
+  w.time_member("updated_at", task.updated_at);
   w.string_member("start_time", task.start_time);
   w.string_member("end_time", task.end_time);
   w.string_member("description", task.description);

@@ -1,7 +1,5 @@
 #include "utc_time.h"
 
-#include <fmt/format.h>
-
 #include <ctime>
 
 namespace pindle {
@@ -96,22 +94,71 @@ UtcTime utc_now() {
   return {static_cast<std::int64_t>(now.tv_sec), static_cast<std::uint32_t>(now.tv_nsec)};
 }
 
-std::string format_rfc3339(const UtcTime& time) {
+namespace {
+
+// `value` in decimal with at least `width` digits, zero-padded (a minus sign counts in the width), at `at`;
+// the end of what was written.
+char* put_padded(char* at, std::int64_t value, int width) {
+  char digits[20];
+  int length = 0;
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    digits[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    *at++ = '-';
+    --width;
+  }
+  for (int pad = width - length; pad > 0; --pad) *at++ = '0';
+  while (length > 0) *at++ = digits[--length];
+  return at;
+}
+
+char* put_two(char* at, std::int64_t value) {
+  *at++ = static_cast<char>('0' + value / 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+}  // namespace
+
+// Digit by digit into one buffer: the list writers call this for every time stamp of every record.
+void append_rfc3339(std::string& out, const UtcTime& time) {
   const std::int64_t days = floor_div(time.seconds, seconds_per_day);
   const std::int64_t second_of_day = time.seconds - days * seconds_per_day;
   const CivilDate date = civil_from_days(days);
-  std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", date.year, date.month, date.day,
-                                 second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+  char text[64];
+  char* at = put_padded(text, date.year, 4);
+  *at++ = '-';
+  at = put_two(at, date.month);
+  *at++ = '-';
+  at = put_two(at, date.day);
+  *at++ = 'T';
+  at = put_two(at, second_of_day / 3600);
+  *at++ = ':';
+  at = put_two(at, second_of_day / 60 % 60);
+  *at++ = ':';
+  at = put_two(at, second_of_day % 60);
   const std::uint32_t n = time.nanos;
   if (n == 0) {
   } else if (n % 1'000'000 == 0) {
-    fmt::format_to(std::back_inserter(text), ".{:03}", n / 1'000'000);
+    *at++ = '.';
+    at = put_padded(at, n / 1'000'000, 3);
   } else if (n % 1'000 == 0) {
-    fmt::format_to(std::back_inserter(text), ".{:06}", n / 1'000);
+    *at++ = '.';
+    at = put_padded(at, n / 1'000, 6);
   } else {
-    fmt::format_to(std::back_inserter(text), ".{:09}", n);
+    *at++ = '.';
+    at = put_padded(at, n, 9);
   }
-  text += 'Z';
+  *at++ = 'Z';
+  out.append(text, static_cast<std::size_t>(at - text));
+}
+
+std::string format_rfc3339(const UtcTime& time) {
+  std::string text;
+  append_rfc3339(text, time);
   return text;
 }
 

@@ -19,6 +19,7 @@ UtcTime utc_now();
 
 // "YYYY-MM-DDTHH:MM:SS[.fff|.ffffff|.fffffffff]Z": the shortest of 0/3/6/9 fraction digits that is exact.
 std::string format_rfc3339(const UtcTime& time);
+void append_rfc3339(std::string& out, const UtcTime& time);
 
 // Accepts "T", "t" or " " between date and time, an optional fraction, and "Z", "z", "UTC" or "+HH:MM"/"-HH:MM".
 Result<UtcTime> parse_rfc3339(std::string_view text);

@@ -1,6 +1,8 @@
 #include "backup/backup_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -118,6 +120,49 @@ TEST_F(DailyBackup, BackedUpTypeIsReportedEvenWhenTheOtherListIsEmpty) {
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.out,
             (Lines{"INFO 开始执行每日备份检查...", "INFO 任务今日已备份，跳过", "INFO 每日备份完成，共创建 0 个备份"}));
+}
+
+// Counts the openings of one data file: inotify sees every open, whoever makes it.
+class OpeningCounter {
+ public:
+  OpeningCounter(const std::filesystem::path& folder, std::string name)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+    inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+  }
+  ~OpeningCounter() { ::close(fd_); }
+  int count() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name_ == event->name) ++openings_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return openings_;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  int openings_ = 0;
+};
+
+TEST_F(DailyBackup, AListCopiedTodayIsNotReadAgainWhileItIsTheFileLastWritten) {
+  write_tracker(R"("2025-06-30")", "null");
+  ASSERT_TRUE(save_tasks({task_with("t1", "写周报")}).ok());
+  OpeningCounter openings(data_dir(), "tasks.json");
+  const Lines skipped{"INFO 开始执行每日备份检查...", "INFO 任务今日已备份，跳过",
+                      "INFO 每日备份完成，共创建 0 个备份"};
+  for (int opening = 0; opening < 3; ++opening) EXPECT_EQ(check().out, skipped);
+  EXPECT_EQ(openings.count(), 0);
+
+  // Another program's file is read, once, and then known too.
+  write("tasks.json", "[]");
+  const int before = openings.count();
+  EXPECT_EQ(check().out.back(), "INFO 没有数据需要备份");
+  EXPECT_EQ(check().out.back(), "INFO 没有数据需要备份");
+  EXPECT_EQ(openings.count(), before + 1);
 }
 
 TEST_F(DailyBackup, DamagedTaskFileCountsAsEmptyAndKeepsItsDate) {

@@ -135,6 +135,7 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
   port ??= await freePort();
   // The program runs in its own working folder, so a relative path is taken from ours.
   if (program.includes("/")) program = path.resolve(program);
+  const spawnedAt = Date.now();
   const child = spawn(program, args, {
     cwd: dirs.work,
     env: {
@@ -162,6 +163,7 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
 
   return {
     pid: child.pid,
+    spawnedAt,  // epoch milliseconds, taken after the files were written
     port,
     dirs,
     exited,
@@ -170,6 +172,7 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
     targets: () => targets(port),
     // Ends the program (SIGTERM, then SIGKILL after `grace` ms) and any process it left behind.
     async stop({ grace = 3000 } = {}) {
+      await closeConnections(port);
       const family = descendants(child.pid).map((pid) => [pid, startTime(pid)]);
       if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
       const result = await Promise.race([exited, sleep(grace).then(() => null)]);
@@ -300,16 +303,49 @@ export class InspectorPage {
   }
 }
 
+// One inspector connection per page for as long as its program runs: WebKit often leaves a second
+// connection to a page that already has one unanswered. Keyed by port and socket path.
+const connections = new Map();
+
+// The page's connection, opened on first use. Its close() keeps it open for the page's next user;
+// closeConnections(port) ends them all once the program is gone.
+export function connectPage(port, target, options = {}) {
+  const key = `${port} ${target.socket}`;
+  let connection = connections.get(key);
+  if (!connection) {
+    connection = InspectorPage.open(port, target, options).then((page) => {
+      const socketClose = page.socket.onclose;
+      page.socket.onclose = () => {
+        connections.delete(key);
+        socketClose?.();
+      };
+      page.close = () => {};
+      page.end = () => {
+        connections.delete(key);
+        page.socket.onclose = () => {};
+        page.socket.close();
+      };
+      return page;
+    });
+    connections.set(key, connection);
+    connection.catch(() => connections.delete(key));
+  }
+  return connection;
+}
+
+export async function closeConnections(port) {
+  for (const [key, connection] of [...connections]) {
+    if (!key.startsWith(`${port} `)) continue;
+    connections.delete(key);
+    await connection.then((page) => page.end()).catch(() => {});
+  }
+}
+
 // Opens the page whose URL satisfies `match` once it exists and has finished loading.
 export async function openPage(port, match, options = {}) {
   const target = await waitForTarget(port, (t) => match(t.url), options);
-  const page = await InspectorPage.open(port, target);
-  try {
-    await waitFor(() => page.evaluate("document.readyState === 'complete'"), { what: "page load", ...options });
-  } catch (error) {
-    page.close();
-    throw error;
-  }
+  const page = await connectPage(port, target);
+  await waitFor(() => page.evaluate("document.readyState === 'complete'"), { what: "page load", ...options });
   return page;
 }
 

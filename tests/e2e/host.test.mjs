@@ -2,6 +2,7 @@
 // table, links that would leave the app, alert, and the pages' storage.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
+import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -9,6 +10,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
 import { descendants, launch, openPage, waitFor, x } from "./harness.mjs";
+import { fileText, taskList } from "./task_data.mjs";
 
 const program = process.env.E2E_PINDLE;
 const xdotool = (...args) => promisify(execFile)("xdotool", args.map(String));
@@ -241,6 +243,30 @@ test("the pages' local storage outlives the program", async () => {
   };
   assert.equal(await stored(true), '{"x":1}');
   assert.equal(await stored(false), '{"x":1}');
+});
+
+test("a long list comes back whole through the bridge, however its texts are written", async () => {
+  // About 5 MB of answer: held by the host and read in pieces.
+  const tasks = taskList(3000);
+  tasks[1500].title = "😀 \"引号\" \\ 换行\n制表\t";
+  tasks[2999].steps[4].content = "末尾 \u2028 \u0001";
+  const app = await launch(program, { files: { "data/pindle/tasks.json": fileText(tasks) } });
+  try {
+    const panel = await openPage(app.port, (url) => url === "pindle://localhost/panel.html");
+    const digest = `(async () => {
+      const text = JSON.stringify(await hostBridge.invoke('get_tasks'));
+      const bytes = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
+      return [text.length, [...new Uint8Array(bytes)].map((b) => b.toString(16).padStart(2, '0')).join('')];
+    })()`;
+    const expected = JSON.stringify(tasks);
+    const wanted = [expected.length, createHash("sha256").update(expected).digest("hex")];
+    // Twice: an answer read once is gone, the next is a new one.
+    assert.deepEqual(await panel.evaluate(digest), wanted);
+    assert.deepEqual(await panel.evaluate(digest), wanted);
+    panel.close();
+  } finally {
+    await app.stop();
+  }
 });
 
 test("exit_app ends the program with code 0", async () => {

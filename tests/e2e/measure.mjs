@@ -1,117 +1,494 @@
-// Start-up time and memory of the program against a minimal one-window WebKitGTK program, in one run.
-// Run by hand inside a session (tests/e2e/measure.sh does both):
-//   run-session.sh --compositor -- node tests/e2e/measure.mjs <pindle> <mini_webview> [runs]
-// Start-up: from the spawn to the end of the load event of the floating ball's page (for the minimal
-// program, of its only page), read from the page's own Navigation Timing, so polling adds nothing.
-// Memory: the PSS (smaps_rollup) of the program and every process below it, once all its windows'
-// pages have loaded and a short pause has let them settle; beside it the private pages, which other
-// programs on the machine do not move as they move the PSS.
-import { readFileSync } from "node:fs";
+// The program's one benchmark, run by hand inside a desktop session (tests/e2e/measure.sh runs it):
+//   run-session.sh --compositor -- node tests/e2e/measure.mjs <pindle> <mini_webview> <click_to_map> [options]
+// It prints one Markdown table: every row for 0, 1,000 and 10,000 tasks, each figure beside a baseline
+// measured in the same run (the machine is shared: ratios count, absolute times only indicate).
+//   --counts 0,1000,10000   task counts (five steps each, about 2 kB of file per task)
+//   --repeat 7              calls per command figure and clicks per click figure
+//   --pairs 7               start-up pairs (program, minimal program) per task count
+//   --idle 60:300           the idle window in seconds after the start
+//   --reminder-minutes 15   how long the reminder row watches the web process (60 for the full figure)
+//   --quick                 --repeat 3 --pairs 3 --idle 30:90 --reminder-minutes 4
+import { execFile } from "node:child_process";
+import { closeSync, fsyncSync, openSync, readFileSync, readdirSync, renameSync, writeSync } from "node:fs";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+import { promisify } from "node:util";
 
-import { InspectorPage, descendants, launch, memoryKb, targets, waitFor } from "./harness.mjs";
+import { descendants, launch, memoryKb, openPage, waitFor, x } from "./harness.mjs";
+import { fileText, localMinute, taskList } from "./task_data.mjs";
 
-const [pindle, mini, runsText = "3"] = process.argv.slice(2);
-if (!pindle || !mini) {
-  console.error("usage: node measure.mjs <pindle> <mini_webview> [runs]");
+const run = promisify(execFile);
+
+// ---- options ----------------------------------------------------------------------------------------
+
+const [pindle, mini, clickToMap, ...rest] = process.argv.slice(2);
+if (!pindle || !mini || !clickToMap) {
+  console.error("usage: node measure.mjs <pindle> <mini_webview> <click_to_map> [options]");
   process.exit(2);
 }
-const runs = Number(runsText);
-const settleMs = 2000;
-const pindlePages = ["index.html", "panel.html", "contextmenu.html", "notification.html"];
-
-// Whatever scheme and host the program serves its pages under, the name ends the path.
-const pageOf = (url) => url.split(/[?#]/)[0].split("/").at(-1);
-
-// Epoch milliseconds of the end of the load event of the page behind `target`.
-async function loadEnd(port, target, timeout, ready = "true") {
-  const page = await InspectorPage.open(port, target);
-  try {
-    return await waitFor(
-      () => page.evaluate(`document.readyState === 'complete' && (${ready}) && performance.timing.loadEventEnd`),
-      { timeout, interval: 20, what: `load of ${target.url}` },
-    );
-  } finally {
-    page.close();
+const options = { counts: [0, 1000, 10000], repeat: 7, pairs: 7, idle: [60, 300], reminderMinutes: 15 };
+for (let i = 0; i < rest.length; ++i) {
+  const value = () => rest[++i];
+  switch (rest[i]) {
+    case "--counts": options.counts = value().split(",").map(Number); break;
+    case "--repeat": options.repeat = Number(value()); break;
+    case "--pairs": options.pairs = Number(value()); break;
+    case "--idle": options.idle = value().split(":").map(Number); break;
+    case "--reminder-minutes": options.reminderMinutes = Number(value()); break;
+    case "--quick": Object.assign(options, { repeat: 3, pairs: 3, idle: [30, 90], reminderMinutes: 4 }); break;
+    default:
+      console.error(`measure.mjs: unknown option ${rest[i]}`);
+      process.exit(2);
   }
 }
 
-function memory(pid) {
-  const processes = [pid, ...descendants(pid)].map((p) => {
-    let name = "?";
-    try {
-      name = readFileSync(`/proc/${p}/comm`, "utf8").trim();
-    } catch {}
-    return { name, ...memoryKb(p) };
-  });
-  const total = (key) => processes.reduce((sum, p) => sum + p[key], 0);
-  return { pssKb: total("pss"), privateKb: total("private"), processes };
-}
-
-async function measureOnce(program, { first, ready, all }) {
-  const spawned = Date.now();
-  const app = await launch(program);
-  try {
-    const timeout = 30000;
-    const target = await waitFor(async () => (await targets(app.port)).find((t) => first(pageOf(t.url))), {
-      timeout,
-      interval: 20,
-      what: `the first page of ${path.basename(program)}`,
-    });
-    const startupMs = (await loadEnd(app.port, target, timeout, ready)) - spawned;
-
-    // The other windows come up right after the first; a page missing after 15 s is left out.
-    const loaded = [];
-    for (const wanted of all) {
-      const page = await waitFor(async () => (await targets(app.port)).find((t) => pageOf(t.url) === wanted), {
-        timeout: 15000,
-        what: wanted,
-      }).catch(() => null);
-      if (page && (await loadEnd(app.port, page, timeout).catch(() => null))) loaded.push(wanted);
-    }
-    await sleep(settleMs);
-    return { startupMs, loaded, ...memory(app.pid) };
-  } finally {
-    await app.stop();
-  }
-}
+// ---- figures ----------------------------------------------------------------------------------------
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const mib = (kb) => (kb / 1024).toFixed(1);
+const max = (values) => Math.max(...values);
+const ms = (value) => `${value < 10 ? value.toFixed(1) : Math.round(value)} ms`;
+const mib = (kb) => `${(kb / 1024).toFixed(Math.abs(kb) < 10240 ? 1 : 0)} MiB`;
+const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)}x` : "-");
+const grouped = (n) => n.toLocaleString("en-US");
 
-async function report(label, program, pages) {
-  const results = [];
-  for (let i = 0; i < runs; ++i) {
+const rows = [];
+function row(what, tasks, measured, baseline, times, goal) {
+  rows.push({ what, tasks: tasks === undefined ? "-" : grouped(tasks), measured, baseline, times, goal });
+  console.error(`measure: ${what}, ${tasks ?? "-"} tasks: ${measured} | ${baseline} | ${times}`);
+}
+
+function printTable() {
+  console.log("| what | tasks | measured | baseline in the same run | ratio | goal |");
+  console.log("|---|---|---|---|---|---|");
+  for (const r of rows) console.log(`| ${r.what} | ${r.tasks} | ${r.measured} | ${r.baseline} | ${r.times} | ${r.goal} |`);
+}
+
+// ---- processes ---------------------------------------------------------------------------------------
+
+const processName = (pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return "?";
+  }
+};
+const family = (pid) => [pid, ...descendants(pid)];
+
+// Nanoseconds on a CPU of every thread of the process (schedstat: exact, not sampled by ticks).
+function cpuNs(pid) {
+  let total = 0;
+  let threads = [];
+  try {
+    threads = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return 0;
+  }
+  for (const thread of threads) {
     try {
-      results.push(await measureOnce(program, pages));
-    } catch (error) {
-      console.log(`${label}: run ${i + 1} failed: ${error.message}`);
-    }
+      total += Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, "utf8").split(" ")[0]);
+    } catch {}  // ended in between
   }
-  if (!results.length) return;
-  const last = results.at(-1);
+  return total;
+}
+const familyCpuNs = (pid) => family(pid).reduce((sum, p) => sum + cpuNs(p), 0);
+
+// Waits until the program and its web processes use less than 3 % of a core over half a second.
+async function settle(pid, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  let calm = 0;
+  while (Date.now() < deadline && calm < 2) {
+    const before = familyCpuNs(pid);
+    await sleep(500);
+    calm = (familyCpuNs(pid) - before) / 500e6 < 0.03 ? calm + 1 : 0;
+  }
+}
+
+// PSS of the program and everything below it, by process name, in kB: the sample of median total
+// among five a second apart, since the pages' collector runs when it likes.
+async function memory(pid) {
+  const samples = [];
+  for (let i = 0; i < 5; ++i) {
+    if (i) await sleep(1000);
+    samples.push(memoryOnce(pid));
+  }
+  return samples.sort((a, b) => a.pss - b.pss)[2];
+}
+
+function memoryOnce(pid) {
   const byName = new Map();
-  for (const p of last.processes) {
-    const entry = byName.get(p.name) ?? { count: 0, kb: 0 };
-    byName.set(p.name, { count: entry.count + 1, kb: entry.kb + p.pss });
+  let pss = 0;
+  let privateKb = 0;
+  for (const p of family(pid)) {
+    const m = memoryKb(p);
+    const name = processName(p);
+    byName.set(name, (byName.get(name) ?? 0) + m.pss);
+    pss += m.pss;
+    privateKb += m.private;
   }
-  console.log(`${label} (${path.basename(program)}), ${results.length} run(s)`);
-  console.log(
-    `  start-up to first page loaded: median ${median(results.map((r) => r.startupMs))} ms` +
-      ` (runs: ${results.map((r) => r.startupMs).join(", ")})`,
-  );
-  const figure = (key) =>
-    `median ${mib(median(results.map((r) => r[key])))} MiB (runs: ${results.map((r) => mib(r[key])).join(", ")})`;
-  console.log(`  with ${last.loaded.length ? last.loaded.join(" ") : "its page"} loaded:`);
-  console.log(`    PSS ${figure("pssKb")}`);
-  console.log(`    private pages ${figure("privateKb")}`);
-  console.log(
-    "  PSS of the last run by process: " +
-      [...byName].map(([name, e]) => `${name}${e.count > 1 ? ` x${e.count}` : ""} ${mib(e.kb)} MiB`).join(", "),
+  return { pss, private: privateKb, byName };
+}
+const webProcess = (pid) => family(pid).find((p) => processName(p).startsWith("WebKitWebProces"));
+const shortName = (name) =>
+  name.startsWith("WebKitWebProces") ? "web" : name.startsWith("WebKitNetworkPr") ? "network" : "program";
+const split = (m) => [...m.byName].map(([name, kb]) => `${shortName(name)} ${mib(kb)}`).join(", ");
+
+// ---- programs ----------------------------------------------------------------------------------------
+
+const pageName = (url) => url.split(/[?#]/)[0].split("/").at(-1);
+const PINDLE_PAGES = ["index.html", "panel.html", "contextmenu.html", "notification.html"];
+const starting = { timeout: 60000 };
+
+function dataFiles(tasks) {
+  return tasks.length ? { "data/pindle/tasks.json": fileText(tasks) } : {};
+}
+
+// The program with its four pages loaded, one inspector connection each.
+async function startPindle(tasks) {
+  const app = await launch(pindle, { files: dataFiles(tasks) });
+  const pages = {};
+  for (const name of PINDLE_PAGES) pages[name] = await openPage(app.port, (url) => pageName(url) === name, starting);
+  return { app, pages };
+}
+
+async function startMini() {
+  const app = await launch(mini);
+  const page = await openPage(app.port, () => true, starting);
+  await waitFor(() => page.evaluate("!!document.getElementById('hit')"), { what: "the minimal page", ...starting });
+  return { app, page };
+}
+
+// Milliseconds from the spawn to the end of the first page's load event (the page's own clock).
+async function startupMs(app, page) {
+  const loadEnd = await waitFor(() => page.evaluate("document.readyState === 'complete' && performance.timing.loadEventEnd"), {
+    what: "the load event",
+    ...starting,
+  });
+  return loadEnd - app.spawnedAt;
+}
+
+// ---- rows --------------------------------------------------------------------------------------------
+
+// Round trips of `command` from `page`, in milliseconds, one after another.
+async function roundTrips(page, command, args, times) {
+  return page.evaluate(`(async () => {
+    const out = [];
+    for (let i = 0; i < ${times}; ++i) {
+      const start = performance.now();
+      await hostBridge.invoke(${JSON.stringify(command)}, ${JSON.stringify(args)});
+      out.push(performance.now() - start);
+    }
+    return out;
+  })()`);
+}
+
+async function getTasksRow(count, pages) {
+  const panel = pages["panel.html"];
+  const trivial = await roundTrips(panel, "get_app_version", {}, options.repeat * 3);
+  const calls = await roundTrips(panel, "get_tasks", {}, options.repeat);
+  row(
+    "`get_tasks` from the panel page",
+    count,
+    `median ${ms(median(calls))}, max ${ms(max(calls))}`,
+    `a trivial command: median ${ms(median(trivial))}`,
+    ratio(median(calls), median(trivial)),
+    "<= 150 ms at 10,000",
   );
 }
 
-await report("program", pindle, { first: (p) => p === "index.html", all: pindlePages });
-// Its built-in page has a button; the check keeps the empty document before it from counting.
-await report("minimal WebKitGTK program", mini, { first: () => true, ready: "!!document.getElementById('hit')", all: [] });
+// The ball page's own window query, one after another, while `during` runs: the longest wait.
+async function ballWaits(ball, during) {
+  await ball.evaluate(`window.__probeStop = false; window.__probe = (async () => {
+    const waits = [];
+    while (!window.__probeStop) {
+      const start = performance.now();
+      await hostBridge.invoke('is_contextmenu_visible');
+      waits.push(performance.now() - start);
+    }
+    return waits;
+  })(); true`);
+  await during();
+  return ball.evaluate("window.__probeStop = true; window.__probe");
+}
+
+async function blockingRow(count, pages) {
+  const ball = pages["index.html"];
+  const panel = pages["panel.html"];
+  const alone = await ballWaits(ball, () => sleep(1500));
+  const beside = await ballWaits(ball, async () => {
+    await sleep(200);
+    await roundTrips(panel, "get_tasks", {}, 3);
+    await sleep(200);
+  });
+  row(
+    "the ball's trivial command while the panel's `get_tasks` runs",
+    count,
+    `waits up to ${ms(max(beside))}`,
+    `alone: up to ${ms(max(alone))}`,
+    ratio(max(beside), max(alone)),
+    "no wait > 100 ms",
+  );
+}
+
+// The same bytes written as the data files are: temporary file, fsync, rename, fsync of the folder.
+function atomicWriteMs(folder, bytes, { sync = true } = {}) {
+  const start = performance.now();
+  const temporary = path.join(folder, ".measure.tmp");
+  const fd = openSync(temporary, "w");
+  for (let done = 0; done < bytes.length; ) done += writeSync(fd, bytes, done);
+  if (sync) fsyncSync(fd);
+  closeSync(fd);
+  renameSync(temporary, path.join(folder, "measure.json"));
+  if (sync) {
+    const dir = openSync(folder, "r");
+    fsyncSync(dir);
+    closeSync(dir);
+  }
+  return performance.now() - start;
+}
+
+async function saveRow(count, app, pages, tasks) {
+  if (!tasks.length) return;
+  const panel = pages["panel.html"];
+  const last = tasks.at(-1);
+  const folder = path.join(app.dirs.data, "pindle");
+  const command = [];
+  const atomic = [];
+  const plain = [];
+  for (let i = 0; i < options.repeat; ++i) {
+    const status = i % 2 ? "Pending" : "Completed";
+    const args = { taskId: last.id, stepId: last.steps.at(-1).id, status };
+    command.push(...(await roundTrips(panel, "update_step_status", args, 1)));
+    const bytes = readFileSync(path.join(folder, "tasks.json"));
+    atomic.push(atomicWriteMs(folder, bytes));
+    plain.push(atomicWriteMs(folder, bytes, { sync: false }));
+  }
+  row(
+    "`update_step_status`",
+    count,
+    `median ${ms(median(command))}`,
+    `atomic write with fsync of the same bytes: ${ms(median(atomic))} (plain write+rename ${ms(median(plain))})`,
+    ratio(median(command), median(atomic)),
+    "<= 2x the atomic write",
+  );
+}
+
+const BALL = "岚札";
+const PANEL = "岚札 - 任务管理";
+
+async function windowId(name, { visible = true } = {}) {
+  const args = ["search", ...(visible ? ["--onlyvisible"] : []), "--name", `^${name}$`];
+  return waitFor(
+    async () => {
+      const { stdout } = await run("xdotool", args).catch(() => ({ stdout: "" }));
+      const ids = stdout.split("\n").filter(Boolean).map(Number);
+      return ids.length === 1 && ids[0];
+    },
+    { what: `the window ${name}`, ...starting },
+  );
+}
+
+// Click on the ball to the panel's MapNotify; the panel is hidden again after each.
+async function clickTimes(app, pages) {
+  const panel = pages["panel.html"];
+  const ballId = await windowId(BALL);
+  const panelId = await windowId(PANEL, { visible: false });
+  // The ball page moves the ball to the screen's edge once it has started.
+  await waitFor(async () => (await x.geometry(ballId)).x > 0, { what: "the ball in place", ...starting });
+  const hide = async () => {
+    await panel.evaluate("hostBridge.invoke('hide_panel')");
+    await waitFor(async () => !(await x.geometry(panelId)).viewable, { what: "the panel hidden" });
+  };
+  // The panel page shows the panel at its first render.
+  await hide();
+  const times = [];
+  for (let i = 0; i <= options.repeat; ++i) {
+    await settle(app.pid);
+    const { stdout } = await run(clickToMap, [String(ballId), "25", "25", String(panelId), "30000"]);
+    // The first opening of the day also writes the day's backups.
+    if (i > 0) times.push(Number(stdout));
+    await hide();
+  }
+  return times;
+}
+
+// ---- the run -----------------------------------------------------------------------------------------
+
+async function startupRows() {
+  for (const count of options.counts) {
+    const tasks = taskList(count);
+    const ratios = [];
+    const own = [];
+    const minimal = [];
+    for (let i = 0; i < options.pairs; ++i) {
+      // Alternate which one starts first, so that neither always meets a calmer machine.
+      const order = i % 2 ? ["pindle", "mini"] : ["mini", "pindle"];
+      const pair = {};
+      for (const which of order) {
+        if (which === "mini") {
+          const { app, page } = await startMini();
+          pair.mini = await startupMs(app, page);
+          await app.stop();
+        } else {
+          const app = await launch(pindle, { files: dataFiles(tasks) });
+          const ball = await openPage(app.port, (url) => pageName(url) === "index.html", starting);
+          pair.pindle = await startupMs(app, ball);
+          await app.stop();
+        }
+      }
+      own.push(pair.pindle);
+      minimal.push(pair.mini);
+      ratios.push(pair.pindle / pair.mini);
+    }
+    row(
+      "start to the ball page loaded",
+      count,
+      `median ${ms(median(own))}`,
+      `minimal program: median ${ms(median(minimal))}`,
+      `${median(ratios).toFixed(2)}x (median of ${ratios.length} pairs)`,
+      "<= 1.1x",
+    );
+  }
+}
+
+async function sessionRows() {
+  const minimal = await startMini();
+  await settle(minimal.app.pid);
+  const minimalMemory = await memory(minimal.app.pid);
+  await minimal.app.stop();
+
+  const clicks = new Map();
+  const pss = new Map();
+  const fileKb = new Map();
+  for (const count of options.counts) {
+    const tasks = taskList(count);
+    fileKb.set(count, Buffer.byteLength(fileText(tasks)) / 1024);
+    const { app, pages } = await startPindle(tasks);
+    try {
+      await settle(app.pid);
+      const loaded = await memory(app.pid);
+      await getTasksRow(count, pages);
+      await blockingRow(count, pages);
+      await saveRow(count, app, pages, tasks);
+      clicks.set(count, await clickTimes(app, pages));
+      await settle(app.pid);
+      const used = await memory(app.pid);
+      pss.set(count, { loaded, used });
+    } finally {
+      await app.stop();
+    }
+  }
+
+  const zero = options.counts[0];
+  for (const count of options.counts) {
+    const times = clicks.get(count);
+    const base = clicks.get(zero);
+    row(
+      "click on the ball to the panel mapped",
+      count,
+      `median ${ms(median(times))}, max ${ms(max(times))}`,
+      `${grouped(zero)} tasks: median ${ms(median(base))}`,
+      ratio(median(times), median(base)),
+      "<= 100 ms at 10,000",
+    );
+  }
+  for (const count of options.counts) {
+    const { loaded, used } = pss.get(count);
+    row(
+      "total PSS, four windows loaded",
+      count,
+      `${mib(loaded.pss)} (${split(loaded)}); after the commands and clicks above ${mib(used.pss)}`,
+      `one-window minimal program: ${mib(minimalMemory.pss)}`,
+      ratio(loaded.pss, minimalMemory.pss),
+      count === 0 ? "<= 1.2x" : "(the next row)",
+    );
+  }
+  const empty = pss.get(zero);
+  for (const count of options.counts) {
+    if (count === zero) continue;
+    const grown = pss.get(count).used.pss - empty.used.pss;
+    row(
+      "total PSS above the empty case, after use",
+      count,
+      `${grown < 0 ? "" : "+"}${mib(grown)}`,
+      `file size ${mib(fileKb.get(count))}`,
+      ratio(grown, fileKb.get(count)),
+      "<= 3x the file size",
+    );
+  }
+}
+
+// Reminders: 2,000 tasks whose starts are spread over the watch, so that every check finds some due.
+function dueTasks(minutes) {
+  const now = Date.now();
+  const span = (minutes + 6) * 60000;
+  return taskList(2000, { startOf: (i) => localMinute(new Date(now + 60000 + (i * span) / 2000)) });
+}
+
+async function longRows() {
+  const [from, to] = options.idle;
+  const started = [];
+  try {
+    const minimal = await startMini();
+    started.push({ name: "mini", app: minimal.app });
+    for (const count of options.counts) started.push({ name: count, ...(await startPindle(taskList(count))) });
+    const reminders = await startPindle(dueTasks(options.reminderMinutes));
+    started.push({ name: "reminders", ...reminders });
+
+    const at = (app, seconds) => sleep(Math.max(0, app.spawnedAt + seconds * 1000 - Date.now()));
+    const cpu = new Map();
+    const web = webProcess(reminders.app.pid);
+    const samples = [];
+    const sampleWeb = () => samples.push(memoryKb(web).private);
+    sampleWeb();
+
+    const idle = (async () => {
+      const first = new Map();
+      for (const s of started.filter((s) => s.name !== "reminders")) {
+        await at(s.app, from);
+        first.set(s.name, familyCpuNs(s.app.pid));
+      }
+      for (const s of started.filter((s) => s.name !== "reminders")) {
+        await at(s.app, to);
+        cpu.set(s.name, (familyCpuNs(s.app.pid) - first.get(s.name)) / ((to - from) * 1e9));
+      }
+    })();
+    const watch = (async () => {
+      for (let minute = 1; minute <= options.reminderMinutes; ++minute) {
+        await at(reminders.app, minute * 60);
+        sampleWeb();
+      }
+    })();
+    await Promise.all([idle, watch]);
+
+    const percent = (share) => `${(share * 100).toFixed(2)} %`;
+    for (const count of options.counts) {
+      row(
+        `idle CPU, all windows loaded, ${from}-${to} s`,
+        count,
+        `${percent(cpu.get(count))} of a core`,
+        `minimal program, same window: ${percent(cpu.get("mini"))}`,
+        ratio(cpu.get(count), cpu.get("mini")),
+        "<= 1.2x",
+      );
+    }
+    const perCheck = (a, b) => (samples[b] - samples[a]) / (b - a);
+    const tenth = Math.min(10, samples.length - 1);
+    const later = samples.length - 1 > 10 ? `, then ${mib(perCheck(10, samples.length - 1))} per check to minute ${samples.length - 1}` : "";
+    row(
+      "web process private memory, 2,000 tasks due",
+      2000,
+      `${mib(perCheck(0, tenth))} per one-minute check in the first ${tenth} minutes${later}`,
+      `at the start: ${mib(samples[0])}, at the end: ${mib(samples.at(-1))}`,
+      "-",
+      "flat after the first 10 minutes",
+    );
+  } finally {
+    for (const s of started) await s.app.stop();
+  }
+}
+
+await startupRows();
+await sessionRows();
+await longRows();
+console.log(`measure.sh ${process.argv.slice(5).join(" ")}: ${new Date().toISOString()}, load average ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
+printTable();

@@ -101,6 +101,22 @@ TEST(JsonString, EscapesOnlyWhatJsonRequires) {
   }
 }
 
+TEST(JsonString, FindsEachEscapeWhereverItStandsInALongText) {
+  // The writer looks at eight bytes at a time: every place in and between those blocks, and the tail.
+  const std::pair<char, std::string> specials[] = {
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}, {'\x00', "\\u0000"}};
+  for (const auto& [special, escaped] : specials) {
+    for (std::size_t at = 0; at < 21; ++at) {
+      std::string text = "abcdefgh中文ijklmn";  // 20 bytes, the Chinese ones above 0x7f
+      text.insert(at, 1, special);
+      std::string out;
+      append_json_string(out, text);
+      std::string expected = "\"" + text.substr(0, at) + escaped + text.substr(at + 1) + "\"";
+      EXPECT_EQ(out, expected) << "at " << at;
+    }
+  }
+}
+
 TEST(JsonValueDescription, NamesTheKind) {
   const std::pair<JsonValue, const char*> cases[] = {
       {2, "integer `2`"},

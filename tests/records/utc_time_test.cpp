@@ -20,6 +20,10 @@ TEST(UtcTime, WritesShortestExactFraction) {
   EXPECT_EQ(format_rfc3339({0, 0}), "1970-01-01T00:00:00Z");
   EXPECT_EQ(format_rfc3339({-1, 0}), "1969-12-31T23:59:59Z");
   EXPECT_EQ(format_rfc3339({951782400, 0}), "2000-02-29T00:00:00Z");
+  // Years beyond four digits and before year 0 keep their digits and sign.
+  EXPECT_EQ(format_rfc3339({253402300800, 0}), "10000-01-01T00:00:00Z");
+  EXPECT_EQ(format_rfc3339({-62167219200, 0}), "0000-01-01T00:00:00Z");
+  EXPECT_EQ(format_rfc3339({-62167221600, 0}), "-001-12-31T23:20:00Z");
 }
 
 TEST(UtcTime, ParsesTheAcceptedForms) {

@@ -5,6 +5,7 @@ import {
   parseLocalDateTime,
   taskSignature,
 } from '../../web/src/panel/reminders';
+import { CONSOLE_BATCH_CHARS, createConsoleLines } from '../../web/src/shared/consoleLines';
 import { DEFAULT_SETTINGS } from '../../web/src/shared/settings';
 import type { PageSettings, Task } from '../../web/src/shared/types';
 import { makeStep, makeTask, minutesFromNow } from './fixtures';
@@ -144,6 +145,74 @@ describe('reminder scheduler', () => {
     scheduler.takeTasks([]);
     scheduler.takeTasks([makeTask({ id: 't1', start_time: minutesFromNow(3) })]);
     expect(reminders.showTaskReminder).not.toHaveBeenCalled();
+  });
+});
+
+describe('the console lines of a check', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.setSystemTime(START);
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const run = (tasks: Task[]) => {
+    const written: string[] = [];
+    const reminders = {
+      showTaskReminder: vi.fn(async () => undefined),
+      showStepReminder: vi.fn(async () => undefined),
+    };
+    const settings = { ...DEFAULT_SETTINGS, reminder_before_task: [5, 15], reminder_before_step: [5] };
+    const scheduler = createReminderScheduler(
+      reminders,
+      () => settings,
+      createConsoleLines((text) => written.push(text)),
+    );
+    scheduler.takeTasks([]);
+    scheduler.takeTasks(tasks);
+    written.length = 0;
+    vi.advanceTimersByTime(60000);
+    scheduler.stop();
+    return { written, lines: written.join('\n').split('\n') };
+  };
+
+  it('are the lines of the check, each as it was, in order', () => {
+    const start = minutesFromNow(4);
+    const { lines } = run([
+      makeTask({
+        id: 't1',
+        title: '写周报',
+        status: 'InProgress',
+        start_time: start,
+        steps: [makeStep({ id: 's1', content: '打印', status: 'Completed' })],
+      }),
+      makeTask({ id: 't2', title: '完成', status: 'Completed' }),
+    ]);
+    expect(lines).toEqual([
+      '[Reminder] ========== Checking reminders... ==========',
+      `[Reminder] Current time: ${new Date(START.getTime() + 60000).toLocaleString()}`,
+      '[Reminder] Settings - Global enabled: true',
+      '[Reminder] Settings - beforeTask: [5, 15] , beforeStep: [5]',
+      '[Reminder] ---- Task: 写周报 | status: InProgress ----',
+      `[Reminder] Task start: ${start} | diffMinutes: 3.00`,
+      '[Reminder] Task reminder check - minutes: 5 | shouldNotify: true',
+      '[Reminder] Task reminder check - minutes: 15 | shouldNotify: true',
+      '[Reminder] >>> Sending TASK notification for: 写周报',
+      '[Reminder] Step: 打印 | status: Completed',
+      '[Reminder] Step skipped (completed/skipped)',
+      '[Reminder] ---- Task: 完成 | status: Completed ----',
+      '[Reminder] Task skipped (completed/skipped)',
+      '[Reminder] ========== Check complete ==========',
+      '[Reminder] Next check in 60000 ms',
+    ]);
+  });
+
+  it('go many to a console call, each call a bounded text', () => {
+    const steps = [1, 2, 3, 4, 5].map((n) => makeStep({ id: `s${n}`, start_time: '2025-01-01T09:00' }));
+    const tasks = Array.from({ length: 1000 }, (_, n) => makeTask({ id: `t${n}`, steps }));
+    const { written, lines } = run(tasks);
+    expect(lines.length).toBeGreaterThan(18000);
+    expect(written.length).toBeLessThan(lines.length / 50);
+    for (const text of written) expect(text.length).toBeLessThanOrEqual(CONSOLE_BATCH_CHARS);
   });
 });
 

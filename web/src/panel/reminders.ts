@@ -1,5 +1,6 @@
 // Decides when tasks and steps are due for a reminder and hands each due one to the notification queue.
 import { useEffect, useRef } from 'react';
+import { createConsoleLines } from '../shared/consoleLines';
 import { getSettings } from '../shared/settings';
 import { isDone } from '../shared/status';
 import { useNotification, type NotificationQueue } from '../shared/notification';
@@ -62,7 +63,12 @@ export interface ReminderScheduler {
   stop(): void;
 }
 
-export function createReminderScheduler(reminders: Reminders, readSettings: () => PageSettings): ReminderScheduler {
+export function createReminderScheduler(
+  reminders: Reminders,
+  readSettings: () => PageSettings,
+  lines = createConsoleLines(),
+): ReminderScheduler {
+  const log = lines.line;
   const sentTaskKeys = new Set<string>();
   const sentStepKeys = new Set<string>();
   let checkTimer: Timer | undefined;
@@ -80,14 +86,14 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
     send: () => void,
   ) => {
     const minutesAhead = (parseLocalDateTime(startTime, now) - now) / 60000;
-    console.log(`[Reminder] ${label} start:`, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
+    log(`[Reminder] ${label} start:`, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
     const dueKeys: string[] = [];
     for (const minutes of leadTimes) {
       const due = minutesAhead > 0 && minutesAhead <= minutes;
-      console.log(`[Reminder] ${label} reminder check - minutes:`, minutes, '| shouldNotify:', due);
+      log(`[Reminder] ${label} reminder check - minutes:`, minutes, '| shouldNotify:', due);
       if (!due) continue;
       const key = keyOf(minutes);
-      if (sent.has(key)) console.log(`[Reminder] ${label} notification already sent:`, key);
+      if (sent.has(key)) log(`[Reminder] ${label} notification already sent:`, key);
       else dueKeys.push(key);
     }
     if (dueKeys.length === 0) return;
@@ -96,27 +102,27 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
   };
 
   const checkReminders = () => {
-    console.log('[Reminder] ========== Checking reminders... ==========');
+    log('[Reminder] ========== Checking reminders... ==========');
     const settings = readSettings();
     const enabled = settings.notification_enabled;
     const beforeTask = settings.reminder_before_task ?? [];
     const beforeStep = settings.reminder_before_step ?? [];
     const now = Date.now();
-    console.log('[Reminder] Current time:', new Date(now).toLocaleString());
-    console.log('[Reminder] Settings - Global enabled:', enabled);
-    console.log('[Reminder] Settings - beforeTask:', beforeTask, ', beforeStep:', beforeStep);
+    log('[Reminder] Current time:', new Date(now).toLocaleString());
+    log('[Reminder] Settings - Global enabled:', enabled);
+    log('[Reminder] Settings - beforeTask:', beforeTask, ', beforeStep:', beforeStep);
     if (!enabled) {
       scheduleNextCheck();
       return;
     }
     for (const task of tasks) {
-      console.log('[Reminder] ---- Task:', task.title, '| status:', task.status, '----');
+      log('[Reminder] ---- Task:', task.title, '| status:', task.status, '----');
       if (isDone(task)) {
-        console.log('[Reminder] Task skipped (completed/skipped)');
+        log('[Reminder] Task skipped (completed/skipped)');
         continue;
       }
       if (!taskNotificationsOn(task)) {
-        console.log('[Reminder] Task notification disabled, skipping');
+        log('[Reminder] Task notification disabled, skipping');
         continue;
       }
       remindOnce(
@@ -127,7 +133,9 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
         (m) => `${task.id}-task-${m}`,
         sentTaskKeys,
         () => {
-          console.log('[Reminder] >>> Sending TASK notification for:', task.title);
+          log('[Reminder] >>> Sending TASK notification for:', task.title);
+          // The queue logs lines of its own at once: ours go first.
+          lines.flush();
           void reminders.showTaskReminder(
             task.id,
             task.title,
@@ -138,13 +146,13 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
         },
       );
       for (const step of task.steps ?? []) {
-        console.log('[Reminder] Step:', step.content, '| status:', step.status);
+        log('[Reminder] Step:', step.content, '| status:', step.status);
         if (isDone(step)) {
-          console.log('[Reminder] Step skipped (completed/skipped)');
+          log('[Reminder] Step skipped (completed/skipped)');
           continue;
         }
         if (!stepNotificationsOn(task, step)) {
-          console.log('[Reminder] Step notification disabled, skipping');
+          log('[Reminder] Step notification disabled, skipping');
           continue;
         }
         remindOnce(
@@ -155,20 +163,22 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
           (m) => `${step.id}-step-${m}`,
           sentStepKeys,
           () => {
-            console.log('[Reminder] >>> Sending STEP notification for:', step.content);
+            log('[Reminder] >>> Sending STEP notification for:', step.content);
+            lines.flush();
             void reminders.showStepReminder(task.title, step.id, step.content, step.description ?? '', step.start_time);
           },
         );
       }
     }
-    console.log('[Reminder] ========== Check complete ==========');
+    log('[Reminder] ========== Check complete ==========');
     scheduleNextCheck();
   };
 
   const scheduleNextCheck = () => {
     if (checkTimer !== undefined) clearTimeout(checkTimer);
     const delay = computeNextDelay(tasks);
-    console.log('[Reminder] Next check in', delay, 'ms');
+    log('[Reminder] Next check in', delay, 'ms');
+    lines.flush();
     checkTimer = setTimeout(checkReminders, delay);
   };
 
@@ -177,7 +187,7 @@ export function createReminderScheduler(reminders: Reminders, readSettings: () =
       tasks = next;
       const nextSignature = taskSignature(next);
       if (signature !== '' && signature !== nextSignature) {
-        console.log('[Reminder] Task data changed, clearing notification state');
+        log('[Reminder] Task data changed, clearing notification state');
         signature = nextSignature;
         sentTaskKeys.clear();
         sentStepKeys.clear();
