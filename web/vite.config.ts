@@ -18,6 +18,12 @@ function sharedChunk(id: string): string | undefined {
   return undefined;
 }
 
+// These packages' default export is module.exports itself. Saying so spares the interop helper, which
+// would otherwise land in the shared chunk that every page loads.
+function plainModuleExports(id: string): boolean | 'auto' {
+  return /node_modules\/(extend|highlight\.js)\//.test(id) ? true : 'auto';
+}
+
 // The tests live in tests/web, outside web/: resolve their package imports from web/ instead.
 function resolvePackagesForTests(): Plugin {
   return {
@@ -52,6 +58,7 @@ export default defineConfig({
       },
       output: { manualChunks: sharedChunk },
     },
+    commonjsOptions: { defaultIsModuleExports: plainModuleExports },
   },
   server: { port: 1420, strictPort: true, fs: { allow: [webDir, testsDir] } },
   plugins: [resolvePackagesForTests()],
