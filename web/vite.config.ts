@@ -7,6 +7,9 @@ const webDir = path.dirname(fileURLToPath(import.meta.url));
 const testsDir = path.resolve(webDir, '../tests/web');
 const page = (name: string) => path.resolve(webDir, name);
 
+// Build settings of the pages: each one's environment variable at build time, else its default.
+const HOLIDAY_SOURCE = process.env.PINDLE_HOLIDAY_SOURCE || 'https://cdn.jsdelivr.net';
+
 // React with the settings module, which every page loads; the notification queue for the three pages that use it.
 function sharedChunk(id: string): string | undefined {
   if (/node_modules\/(react|react-dom|scheduler)\//.test(id)) return 'useSettings';
@@ -40,6 +43,7 @@ export default defineConfig({
   base: '/',
   // The automatic runtime needs no React plugin.
   esbuild: { jsx: 'automatic' },
+  define: { __PINDLE_HOLIDAY_SOURCE__: JSON.stringify(HOLIDAY_SOURCE) },
   build: {
     outDir: '../dist',
     emptyOutDir: true,
