@@ -46,9 +46,12 @@ export type SettingsAccessor = Getters &
     toggleCollapsedTask(taskId: string): Promise<string[]>;
   };
 
+// A patch may be computed from the cache its update finds, for a change built on the value before it.
+export type SettingsPatch = Partial<PageSettings> | ((cache: PageSettings) => Partial<PageSettings>);
+
 export interface SettingsStore {
   loadSettings(): Promise<void>;
-  updateSettings(patch: Partial<PageSettings>): Promise<void>;
+  updateSettings(patch: SettingsPatch): Promise<void>;
   getSettings(): PageSettings;
   // Called after every change of the cache (a load or a saved update); answers the unsubscribe.
   subscribe(listener: () => void): () => void;
@@ -100,13 +103,14 @@ export function createSettingsStore(): SettingsStore {
     }
   };
 
-  const update = (patch: Partial<PageSettings>) => async (): Promise<void> => {
+  const update = (patch: SettingsPatch) => async (): Promise<void> => {
     if (!loaded) await load();
+    const changes = typeof patch === 'function' ? patch(cache) : patch;
     if (!loaded) {
       console.error('Failed to save settings:', 'settings were never loaded');
       return;
     }
-    const merged: PageSettings = { ...cache, ...patch };
+    const merged: PageSettings = { ...cache, ...changes };
     try {
       await invoke('save_app_settings', { settings: merged });
       replaceCache(merged);
@@ -132,10 +136,14 @@ function buildAccessor(store: SettingsStore): SettingsAccessor {
   const members: Record<string, unknown> = {
     getSettings: store.getSettings,
     updateSettings: store.updateSettings,
+    // Built on the list the previous update left, so two quick toggles do not both start from the same one.
     async toggleCollapsedTask(taskId: string): Promise<string[]> {
-      const current = store.getSettings().collapsed_tasks ?? [];
-      const next = current.includes(taskId) ? current.filter((id) => id !== taskId) : [...current, taskId];
-      await store.updateSettings({ collapsed_tasks: next });
+      let next: string[] = [];
+      await store.updateSettings((cache) => {
+        const current = cache.collapsed_tasks ?? [];
+        next = current.includes(taskId) ? current.filter((id) => id !== taskId) : [...current, taskId];
+        return { collapsed_tasks: next };
+      });
       return next;
     },
   };
