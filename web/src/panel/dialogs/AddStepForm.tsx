@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { todayString } from '../../shared/status';
+import { DialogActions } from './DialogActions';
 import { GrowingTextArea } from './DescriptionField';
 import { DialogFrame } from './DialogFrame';
 import { isBlank, workingDay } from './records';
@@ -64,14 +65,7 @@ export function AddStepForm({ taskId, onAdd }: AddStepFormProps) {
             onEndChange={(end) => setTimes((current) => ({ ...current, end }))}
           />
           <GrowingTextArea value={description} onChange={setDescription} placeholder="输入步骤描述（可选）..." />
-          <div className="modal-actions">
-            <button className="cancel-btn" onClick={() => setOpen(false)}>
-              取消
-            </button>
-            <button className="confirm-btn" onClick={confirm}>
-              添加
-            </button>
-          </div>
+          <DialogActions confirmLabel="添加" onConfirm={confirm} onCancel={() => setOpen(false)} />
         </DialogFrame>
       )}
     </div>

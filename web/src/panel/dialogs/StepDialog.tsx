@@ -1,8 +1,9 @@
+import { DialogActions, type DialogShellProps } from './DialogActions';
 import { DescriptionField } from './DescriptionField';
 import { DialogFrame } from './DialogFrame';
 import { TimeFields } from './TimeFields';
 
-export interface StepDialogProps {
+export interface StepDialogProps extends DialogShellProps {
   heading: string;
   content: string;
   onContentChange: (value: string) => void;
@@ -10,16 +11,6 @@ export interface StepDialogProps {
   end: string;
   onStartChange: (value: string) => void;
   onEndChange: (value: string) => void;
-  description: string;
-  onDescriptionChange: (value: string) => void;
-  descriptionPlaceholder: string;
-  plainDescription?: boolean;
-  confirmLabel: string;
-  confirmDisabled?: boolean;
-  onConfirm: () => void;
-  onCancel: () => void;
-  onBackdrop: () => void;
-  onBoxClick?: () => void;
 }
 
 // The add-step and edit-step dialogs, above the task dialog that opened them.
@@ -53,14 +44,12 @@ export function StepDialog(props: StepDialogProps) {
         placeholder={props.descriptionPlaceholder}
         plain={props.plainDescription}
       />
-      <div className="modal-actions">
-        <button className="cancel-btn" onClick={props.onCancel}>
-          取消
-        </button>
-        <button className="confirm-btn" disabled={props.confirmDisabled} onClick={confirm}>
-          {props.confirmLabel}
-        </button>
-      </div>
+      <DialogActions
+        confirmLabel={props.confirmLabel}
+        confirmDisabled={props.confirmDisabled}
+        onConfirm={confirm}
+        onCancel={props.onCancel}
+      />
     </DialogFrame>
   );
 }

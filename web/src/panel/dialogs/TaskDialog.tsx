@@ -1,10 +1,12 @@
 import type { ReactNode } from 'react';
+import { DialogActions, type DialogShellProps } from './DialogActions';
 import { DescriptionField } from './DescriptionField';
 import { DialogFrame } from './DialogFrame';
 import { TIME_REFUSED_TEXT, timesRefused } from './records';
 import { TimeFields } from './TimeFields';
 
-export interface TaskDialogProps {
+// confirmDisabled, besides a refused time: a blank title in the new-task dialog, commands in flight.
+export interface TaskDialogProps extends DialogShellProps {
   heading: string;
   // The edit dialog's delete button; with it the heading stands in a header row.
   headerAction?: ReactNode;
@@ -19,19 +21,8 @@ export interface TaskDialogProps {
   onEndChange: (value: string) => void;
   // Refuse a start that is not before the end: red fields, the message, and no confirming.
   checkTimes?: boolean;
-  description: string;
-  onDescriptionChange: (value: string) => void;
-  descriptionPlaceholder: string;
-  plainDescription?: boolean;
   steps: ReactNode;
   onAddStep: () => void;
-  confirmLabel: string;
-  // Besides a refused time: a blank title in the new-task dialog, commands in flight.
-  confirmDisabled?: boolean;
-  onConfirm: () => void;
-  onCancel: () => void;
-  onBackdrop: () => void;
-  onBoxClick?: () => void;
 }
 
 export function TaskDialog(props: TaskDialogProps) {
@@ -92,14 +83,12 @@ export function TaskDialog(props: TaskDialogProps) {
           + 添加步骤
         </button>
       </div>
-      <div className="modal-actions">
-        <button className="cancel-btn" onClick={props.onCancel}>
-          取消
-        </button>
-        <button className="confirm-btn" disabled={disabled} onClick={confirm}>
-          {props.confirmLabel}
-        </button>
-      </div>
+      <DialogActions
+        confirmLabel={props.confirmLabel}
+        confirmDisabled={disabled}
+        onConfirm={confirm}
+        onCancel={props.onCancel}
+      />
     </DialogFrame>
   );
 }

@@ -9,29 +9,24 @@ export interface TimeFieldsProps {
 }
 
 export function TimeFields({ rowClass, start, end, onStartChange, onEndChange, refused }: TimeFieldsProps) {
-  const field = refused ? 'time-refused' : undefined;
+  const fields: [string, string, (value: string) => void][] = [
+    ['开始', start, onStartChange],
+    ['结束', end, onEndChange],
+  ];
   return (
     <div className={rowClass}>
-      <div className={`${rowClass}-item`}>
-        <label>开始</label>
-        <input
-          type="datetime-local"
-          className={field}
-          aria-label="开始"
-          value={start}
-          onChange={(event) => onStartChange(event.target.value)}
-        />
-      </div>
-      <div className={`${rowClass}-item`}>
-        <label>结束</label>
-        <input
-          type="datetime-local"
-          className={field}
-          aria-label="结束"
-          value={end}
-          onChange={(event) => onEndChange(event.target.value)}
-        />
-      </div>
+      {fields.map(([label, value, onChange]) => (
+        <div className={`${rowClass}-item`} key={label}>
+          <label>{label}</label>
+          <input
+            type="datetime-local"
+            className={refused ? 'time-refused' : undefined}
+            aria-label={label}
+            value={value}
+            onChange={(event) => onChange(event.target.value)}
+          />
+        </div>
+      ))}
     </div>
   );
 }

@@ -46,6 +46,10 @@ export function WeeklyReport({ tasks, onClose }: WeeklyReportProps) {
     );
   };
 
+  const customFields: [string, string, (value: string) => void][] = [
+    ['开始', customStart, setCustomStart],
+    ['结束', customEnd, setCustomEnd],
+  ];
   const stats: [number, string][] = [
     [counts.tasks, '任务'],
     [counts.doneTasks, '已完成'],
@@ -84,24 +88,17 @@ export function WeeklyReport({ tasks, onClose }: WeeklyReportProps) {
           </div>
           {custom && (
             <div className="custom-range">
-              <div className="custom-range-item">
-                <label>开始</label>
-                <input
-                  type="date"
-                  aria-label="开始"
-                  value={customStart}
-                  onChange={(event) => setCustomStart(event.target.value)}
-                />
-              </div>
-              <div className="custom-range-item">
-                <label>结束</label>
-                <input
-                  type="date"
-                  aria-label="结束"
-                  value={customEnd}
-                  onChange={(event) => setCustomEnd(event.target.value)}
-                />
-              </div>
+              {customFields.map(([label, value, onChange]) => (
+                <div className="custom-range-item" key={label}>
+                  <label>{label}</label>
+                  <input
+                    type="date"
+                    aria-label={label}
+                    value={value}
+                    onChange={(event) => onChange(event.target.value)}
+                  />
+                </div>
+              ))}
             </div>
           )}
           <div className="week-stats">
