@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from 'react';
 import { autoGrow } from '../../shared/status';
-import { MdEditor } from './MdEditorStandIn';
+import { MdEditor } from '../markdown/MdEditor';
 
 export interface DescriptionFieldProps {
   value: string;

@@ -1,8 +1,8 @@
-// The feedback mail and the product site: addresses fixed when the pages are built, opened by the shell.
+// The feedback mail and the product site, addresses fixed when the pages are built, opened by the shell.
 import { invoke } from '../../shared/bridge';
 
-export const FEEDBACK_MAIL = 'feedback@vexa9.com';
-export const PRODUCT_SITE = 'https://vexa9.com/pindle';
+export const FEEDBACK_MAIL: string = __PINDLE_FEEDBACK_MAIL__;
+export const PRODUCT_SITE: string = __PINDLE_PRODUCT_SITE__;
 
 export type FeedbackType = 'help' | 'suggest';
 
