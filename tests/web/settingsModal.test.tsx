@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppSettings, PageSettings } from '../../web/src/shared/types';
 import { deferred, installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
 
@@ -18,6 +18,8 @@ describe('settings dialog', () => {
   let bridge: BridgeRecorder;
   let onClose: ReturnType<typeof vi.fn>;
 
+  // The first import transforms the dialog's modules; each test then only runs them afresh.
+  beforeAll(() => import('../../web/src/panel/SettingsModal'), 30000);
   beforeEach(() => {
     vi.resetModules();
     quietConsole();
