@@ -143,13 +143,6 @@ describe('settings dialog', () => {
     expect(activeOptions()).not.toContain('5秒');
   });
 
-  it('a pages-only switch reads off after a start, since the settings file never holds it', async () => {
-    bridge.handle('load_app_settings', () => stored());
-    await open();
-    await section('想法');
-    expect(screen.getByLabelText('已实现/已归档放最后').getAttribute('aria-checked')).toBe('false');
-  });
-
   it('the version row waits for its answer, and keeps waiting when it fails', async () => {
     const version = deferred<string>();
     bridge.handle('get_app_version', () => version.promise);

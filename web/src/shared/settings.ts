@@ -49,7 +49,15 @@ export type SettingsAccessor = Getters &
 // A patch may be computed from the cache its update finds, for a change built on the value before it.
 export type SettingsPatch = Partial<PageSettings> | ((cache: PageSettings) => Partial<PageSettings>);
 
+// Keys that the native record has no field for, which a page keeps in a store of its own.
+export interface LocalSettings {
+  read(): Partial<PageSettings>;
+  write(patch: Partial<PageSettings>): void;
+}
+
 export interface SettingsStore {
+  // Before the first load: where the page keeps the keys that the native side drops.
+  keepLocally(local: LocalSettings): void;
   loadSettings(): Promise<void>;
   updateSettings(patch: SettingsPatch): Promise<void>;
   getSettings(): PageSettings;
@@ -68,6 +76,7 @@ function freshDefaults(): PageSettings {
 
 export function createSettingsStore(): SettingsStore {
   let cache: PageSettings = freshDefaults();
+  let local: LocalSettings | undefined;
   const listeners = new Set<() => void>();
   const replaceCache = (next: PageSettings) => {
     cache = next;
@@ -96,10 +105,10 @@ export function createSettingsStore(): SettingsStore {
     try {
       const stored = await invoke<PageSettings>('load_app_settings');
       loaded = true;
-      replaceCache(stored);
+      replaceCache({ ...stored, ...local?.read() });
     } catch (error) {
       console.error('Failed to load settings:', error);
-      replaceCache(freshDefaults());
+      replaceCache({ ...freshDefaults(), ...local?.read() });
     }
   };
 
@@ -113,6 +122,7 @@ export function createSettingsStore(): SettingsStore {
     const merged: PageSettings = { ...cache, ...changes };
     try {
       await invoke('save_app_settings', { settings: merged });
+      local?.write(changes);
       replaceCache(merged);
     } catch (error) {
       console.error('Failed to save settings:', error);
@@ -120,6 +130,7 @@ export function createSettingsStore(): SettingsStore {
   };
 
   const store: SettingsStore = {
+    keepLocally: (where) => void (local = where),
     loadSettings: () => serialise(load),
     updateSettings: (patch) => serialise(update(patch)),
     getSettings: () => cache,
@@ -159,6 +170,7 @@ function buildAccessor(store: SettingsStore): SettingsAccessor {
 const pageStore = createSettingsStore();
 const pageAccessor = pageStore.accessor();
 
+export const keepSettingsLocally = pageStore.keepLocally;
 export const loadSettings = pageStore.loadSettings;
 export const updateSettings = pageStore.updateSettings;
 export const getSettings = pageStore.getSettings;
