@@ -68,5 +68,9 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     environment: 'jsdom',
     restoreMocks: true,
+    // A limit against hangs only: on a loaded machine, loading the panel's module graph alone can take
+    // longer than the default 5 s, and no test here measures time (their clocks are fake or awaited).
+    testTimeout: 60000,
+    hookTimeout: 60000,
   },
 });

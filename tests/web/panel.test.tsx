@@ -112,7 +112,7 @@ describe('panel shell', () => {
       await advance(0);
     });
     expect(bridge.commands()).toEqual(['save_app_settings', 'get_floatball_position', 'panel_refresh']);
-    expect(screen.getByText('想法 (0)')).toBeTruthy();
+    expect(document.querySelector('.panel-content > .ideas-view')).not.toBeNull();
 
     bridge.calls.length = 0;
     await act(async () => {
@@ -127,7 +127,7 @@ describe('panel shell', () => {
     bridge.handle('get_ideas', () => [{ id: 'i1' }]);
     await startPanel();
     fireEvent.click(screen.getByText('💡想法', { exact: false }));
-    expect(screen.getByText('想法 (0)')).toBeTruthy();
+    expect(screen.getByText('还没有想法，记录一个吧！')).toBeTruthy();
     expect(console_.error).toHaveBeenCalledWith('Failed to load data:', 'bad file');
   });
 

@@ -46,7 +46,15 @@ export type SettingsAccessor = Getters &
     toggleCollapsedTask(taskId: string): Promise<string[]>;
   };
 
+// Keys that the native record has no field for, which a page keeps in a store of its own.
+export interface LocalSettings {
+  read(): Partial<PageSettings>;
+  write(patch: Partial<PageSettings>): void;
+}
+
 export interface SettingsStore {
+  // Before the first load: where the page keeps the keys that the native side drops.
+  keepLocally(local: LocalSettings): void;
   loadSettings(): Promise<void>;
   updateSettings(patch: Partial<PageSettings>): Promise<void>;
   getSettings(): PageSettings;
@@ -65,6 +73,7 @@ function freshDefaults(): PageSettings {
 
 export function createSettingsStore(): SettingsStore {
   let cache: PageSettings = freshDefaults();
+  let local: LocalSettings | undefined;
   const listeners = new Set<() => void>();
   const replaceCache = (next: PageSettings) => {
     cache = next;
@@ -93,10 +102,10 @@ export function createSettingsStore(): SettingsStore {
     try {
       const stored = await invoke<PageSettings>('load_app_settings');
       loaded = true;
-      replaceCache(stored);
+      replaceCache({ ...stored, ...local?.read() });
     } catch (error) {
       console.error('Failed to load settings:', error);
-      replaceCache(freshDefaults());
+      replaceCache({ ...freshDefaults(), ...local?.read() });
     }
   };
 
@@ -109,6 +118,7 @@ export function createSettingsStore(): SettingsStore {
     const merged: PageSettings = { ...cache, ...patch };
     try {
       await invoke('save_app_settings', { settings: merged });
+      local?.write(patch);
       replaceCache(merged);
     } catch (error) {
       console.error('Failed to save settings:', error);
@@ -116,6 +126,7 @@ export function createSettingsStore(): SettingsStore {
   };
 
   const store: SettingsStore = {
+    keepLocally: (where) => void (local = where),
     loadSettings: () => serialise(load),
     updateSettings: (patch) => serialise(update(patch)),
     getSettings: () => cache,
@@ -151,6 +162,7 @@ function buildAccessor(store: SettingsStore): SettingsAccessor {
 const pageStore = createSettingsStore();
 const pageAccessor = pageStore.accessor();
 
+export const keepSettingsLocally = pageStore.keepLocally;
 export const loadSettings = pageStore.loadSettings;
 export const updateSettings = pageStore.updateSettings;
 export const getSettings = pageStore.getSettings;
