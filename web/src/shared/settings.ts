@@ -46,6 +46,9 @@ export type SettingsAccessor = Getters &
     toggleCollapsedTask(taskId: string): Promise<string[]>;
   };
 
+// A patch may be computed from the cache its update finds, for a change built on the value before it.
+export type SettingsPatch = Partial<PageSettings> | ((cache: PageSettings) => Partial<PageSettings>);
+
 // Keys that the native record has no field for, which a page keeps in a store of its own.
 export interface LocalSettings {
   read(): Partial<PageSettings>;
@@ -56,7 +59,7 @@ export interface SettingsStore {
   // Before the first load: where the page keeps the keys that the native side drops.
   keepLocally(local: LocalSettings): void;
   loadSettings(): Promise<void>;
-  updateSettings(patch: Partial<PageSettings>): Promise<void>;
+  updateSettings(patch: SettingsPatch): Promise<void>;
   getSettings(): PageSettings;
   // Called after every change of the cache (a load or a saved update); answers the unsubscribe.
   subscribe(listener: () => void): () => void;
@@ -109,16 +112,17 @@ export function createSettingsStore(): SettingsStore {
     }
   };
 
-  const update = (patch: Partial<PageSettings>) => async (): Promise<void> => {
+  const update = (patch: SettingsPatch) => async (): Promise<void> => {
     if (!loaded) await load();
+    const changes = typeof patch === 'function' ? patch(cache) : patch;
     if (!loaded) {
       console.error('Failed to save settings:', 'settings were never loaded');
       return;
     }
-    const merged: PageSettings = { ...cache, ...patch };
+    const merged: PageSettings = { ...cache, ...changes };
     try {
       await invoke('save_app_settings', { settings: merged });
-      local?.write(patch);
+      local?.write(changes);
       replaceCache(merged);
     } catch (error) {
       console.error('Failed to save settings:', error);
@@ -143,10 +147,14 @@ function buildAccessor(store: SettingsStore): SettingsAccessor {
   const members: Record<string, unknown> = {
     getSettings: store.getSettings,
     updateSettings: store.updateSettings,
+    // Built on the list the previous update left, so two quick toggles do not both start from the same one.
     async toggleCollapsedTask(taskId: string): Promise<string[]> {
-      const current = store.getSettings().collapsed_tasks ?? [];
-      const next = current.includes(taskId) ? current.filter((id) => id !== taskId) : [...current, taskId];
-      await store.updateSettings({ collapsed_tasks: next });
+      let next: string[] = [];
+      await store.updateSettings((cache) => {
+        const current = cache.collapsed_tasks ?? [];
+        next = current.includes(taskId) ? current.filter((id) => id !== taskId) : [...current, taskId];
+        return { collapsed_tasks: next };
+      });
       return next;
     },
   };
