@@ -1,11 +1,303 @@
-import type { Task } from '../../shared/types';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { invoke } from '../../shared/bridge';
+import { clampWeekCount, DEFAULT_WEEKS } from '../../shared/calendarWeeks';
+import { apiUpdateTaskStatus } from '../../shared/commandClient';
+import { roundCoordinate } from '../../shared/coordinates';
+import { useSettings } from '../../shared/settings';
+import { statusDotClass, statusLabel } from '../../shared/status';
+import type { Task, TaskStatus } from '../../shared/types';
+import { tasksOfDay } from '../calendar/dayTasks';
+import { DayCell, type TaskPointer } from '../calendar/DayCell';
+import { fetchHolidayFile, loadHolidays, type Holidays } from '../calendar/holidays';
+import { PointStatusMenu } from '../calendar/StatusMenu';
+import { toCalendarInputTime } from '../calendar/times';
+import { workingDay } from '../dialogs/records';
+import { useTaskDialogs } from '../dialogs/useTaskDialogs';
+import { TaskPopover } from '../calendar/TaskPopover';
+import {
+  addDays,
+  dateOfKey,
+  dayKey,
+  mondayOf,
+  nextWeekCount,
+  rangeLabel,
+  weekNumber,
+  weekRows,
+} from '../calendar/weeks';
+import '../calendar/calendar.css';
 
 export interface CalendarViewProps {
   tasks: Task[];
   onRefresh: () => Promise<void>;
 }
 
-// Stands in until the calendar arrives in its own change.
-export function CalendarView({ tasks }: CalendarViewProps) {
-  return <div className="view-placeholder calendar-view">日程 ({tasks.length})</div>;
+const DAY_LABELS = ['一', '二', '三', '四', '五', '六', '日'];
+
+interface Hover {
+  task: Task;
+  x: number;
+  y: number;
+}
+
+interface TaskMenu {
+  taskId: string;
+  x: number;
+  y: number;
+}
+
+// For a pending step of the new-task dialog the task id is NEW_TASK_ID and the step id its index.
+interface StepMenu {
+  taskId: string;
+  stepId: string | number;
+  x: number;
+  y: number;
+}
+
+const NO_HOLIDAYS: Holidays = { holidays: new Map(), workdays: new Set() };
+
+export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
+  const settings = useSettings();
+  const [weekCount, setWeekCount] = useState(DEFAULT_WEEKS);
+  const [weekOffset, setWeekOffset] = useState(0);
+  const [selectedDate, setSelectedDate] = useState(() => new Date());
+  const [hover, setHover] = useState<Hover | null>(null);
+  const [holidays, setHolidays] = useState<Holidays>(NO_HOLIDAYS);
+  const [sortOrder, setSortOrder] = useState('asc');
+  const [completedLast, setCompletedLast] = useState(false);
+  const [taskStrikethrough, setTaskStrikethrough] = useState(true);
+  const [stepStrikethrough, setStepStrikethrough] = useState(true);
+  const [taskMenu, setTaskMenu] = useState<TaskMenu | null>(null);
+  const [stepMenu, setStepMenu] = useState<StepMenu | null>(null);
+  const grid = useRef<HTMLDivElement>(null);
+
+  // The settings are read once, at mount; a change in the settings dialog shows at the next visit.
+  useEffect(() => {
+    void settings.getCalendarWeeks().then((stored) => setWeekCount(clampWeekCount(stored)));
+  }, [settings]);
+
+  useEffect(() => {
+    void Promise.all([
+      settings.getCalendarSortOrder(),
+      settings.getCalendarCompletedLast(),
+      settings.getCalendarTaskStrikethrough(),
+      settings.getCalendarStepStrikethrough(),
+    ]).then(([sortOrder, completedLast, taskStrike, stepStrike]) => {
+      setSortOrder(sortOrder);
+      setCompletedLast(completedLast);
+      setTaskStrikethrough(taskStrike);
+      setStepStrikethrough(stepStrike);
+    });
+  }, [settings]);
+
+  useEffect(() => {
+    invoke<[number, number]>('get_floatball_position')
+      .then(([x, y]) =>
+        invoke('panel_refresh', {
+          tab: 'calendar',
+          weeks: weekCount,
+          floatballX: roundCoordinate(x),
+          floatballY: roundCoordinate(y),
+        }),
+      )
+      .catch((error) => console.error(error));
+  }, [weekCount]);
+
+  useEffect(() => {
+    let mounted = true;
+    void loadHolidays({ storage: window.localStorage, fetchFile: fetchHolidayFile, now: new Date() }).then((found) => {
+      if (mounted && found) setHolidays(found);
+    });
+    return () => {
+      mounted = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    console.log('[Calendar] weekCount:', weekCount);
+  }, [weekCount]);
+
+  const closeTaskMenu = useCallback(() => setTaskMenu(null), []);
+
+  const closeStepMenu = useCallback(() => setStepMenu(null), []);
+  const dialogs = useTaskDialogs({
+    checkNewTask: false,
+    plainDescriptions: true,
+    taskDescriptionPlaceholder: '输入任务描述（可选）...',
+    stepDescriptionPlaceholder: '输入步骤描述（可选）...',
+    timesAfterCreation: workingDay,
+    fieldTime: toCalendarInputTime,
+    alertFailures: false,
+    refetchAddedStep: true,
+    deleteButton: (onDelete) => (
+      <div className="modal-header-actions">
+        <button className="modal-delete-btn" title="删除任务" onClick={onDelete}>
+          <span className="delete-btn-label">删除</span>
+        </button>
+      </div>
+    ),
+    // The task's dot as the panel's list has it now.
+    titlePrefix: (taskId) => {
+      const current = tasks.find((task) => task.id === taskId);
+      return current ? (
+        <span className={`task-status-dot ${statusDotClass(current)}`} title={statusLabel(current)} />
+      ) : (
+        <span className="task-status-dot none" />
+      );
+    },
+    openStepMenu: (taskId, stepId, event) => setStepMenu({ taskId, stepId, x: event.clientX, y: event.clientY }),
+    closeStepMenu,
+    onRefresh,
+  });
+  const { openNewTask, openEditTask, closeTaskAndStepDialogs } = dialogs;
+
+  // Escape closes the task and step dialogs and the task status menu together.
+  const escapeCloses = taskMenu !== null || dialogs.taskOrStepDialogOpen;
+  useEffect(() => {
+    if (!escapeCloses) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      closeTaskAndStepDialogs();
+      setTaskMenu(null);
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [escapeCloses, closeTaskAndStepDialogs]);
+
+  const moveWeeks = (weeks: number) => {
+    setWeekOffset((offset) => offset + weeks);
+    setSelectedDate((date) => addDays(date, 7 * weeks));
+  };
+  const goToToday = () => {
+    setWeekOffset(0);
+    setSelectedDate(new Date());
+  };
+  const cycleWeekCount = () => {
+    const next = nextWeekCount(weekCount);
+    setWeekCount(next);
+    void settings.setCalendarWeeks(next);
+  };
+
+  const updateTaskStatus = async (taskId: string, status: TaskStatus) => {
+    console.log('updateTaskStatus called:', taskId, status);
+    try {
+      console.log('calling apiUpdateTaskStatus...');
+      await apiUpdateTaskStatus(taskId, status);
+      console.log('apiUpdateTaskStatus completed, calling onRefresh...');
+      await onRefresh();
+    } catch (error) {
+      console.error('Failed to update task status:', error);
+    }
+  };
+
+  const pointer = useMemo<TaskPointer>(
+    () => ({
+      onEnter: (task, event) => setHover({ task, x: event.clientX, y: event.clientY }),
+      onMove: (task, event) =>
+        setHover((shown) => (shown?.task.id === task.id ? { task, x: event.clientX, y: event.clientY } : shown)),
+      onLeave: () => setHover(null),
+      onItemClick: (task, event) => setTaskMenu({ taskId: task.id, x: event.clientX, y: event.clientY }),
+      onMore: openEditTask,
+      onAdd: (date) => {
+        setSelectedDate(date);
+        openNewTask(workingDay(dayKey(date)));
+      },
+    }),
+    [openEditTask, openNewTask],
+  );
+  // The rows change with the day, not with every render: their dates keep their identity for the cells.
+  const todayKey = dayKey(new Date());
+  const rows = useMemo(() => weekRows(dateOfKey(todayKey), weekOffset, weekCount), [todayKey, weekOffset, weekCount]);
+  const dayTasks = useMemo(
+    () =>
+      new Map(rows.flat().map((date) => [dayKey(date), tasksOfDay(tasks, dayKey(date), { sortOrder, completedLast })])),
+    [rows, tasks, sortOrder, completedLast],
+  );
+  const currentMonday = dayKey(mondayOf(dateOfKey(todayKey)));
+  const selectedKey = dayKey(selectedDate);
+
+  return (
+    <div className="calendar-view">
+      <div className="calendar-nav">
+        <button className="cal-nav-btn" title="切换到上一周" onClick={() => moveWeeks(-1)}>
+          ❮
+        </button>
+        <span className="cal-week-label" title="跳转到今天" onClick={goToToday}>
+          {rangeLabel(rows)}
+        </span>
+        <button className="cal-nav-btn" title="切换到下一周" onClick={() => moveWeeks(1)}>
+          ❯
+        </button>
+        <button className="cal-week-count-btn" title="点击切换周数" onClick={cycleWeekCount}>
+          显示{weekCount}周
+        </button>
+      </div>
+      <div className="calendar-grid" ref={grid}>
+        <div className="cal-header-row">
+          <div className="cal-week-label-cell" />
+          {DAY_LABELS.map((label) => (
+            <div key={label} className="cal-header-cell">
+              {label}
+            </div>
+          ))}
+        </div>
+        {rows.map((days) => {
+          const monday = days[0]!;
+          return (
+            <div
+              key={dayKey(monday)}
+              className={dayKey(monday) === currentMonday ? 'cal-week-row current-week' : 'cal-week-row'}
+            >
+              <div className="cal-week-num">{weekNumber(monday)}</div>
+              {days.map((date, column) => {
+                const key = dayKey(date);
+                const shown = dayTasks.get(key) ?? [];
+                return (
+                  <DayCell
+                    key={key}
+                    date={date}
+                    dayKey={key}
+                    column={column}
+                    isToday={key === todayKey}
+                    isSelected={key === selectedKey}
+                    tasks={shown}
+                    holidays={holidays}
+                    hoveredTaskId={hover && shown.some((task) => task.id === hover.task.id) ? hover.task.id : null}
+                    taskStrikethrough={taskStrikethrough}
+                    pointer={pointer}
+                  />
+                );
+              })}
+            </div>
+          );
+        })}
+      </div>
+      {hover && (
+        <TaskPopover
+          task={hover.task}
+          x={hover.x}
+          y={hover.y}
+          grid={grid}
+          taskStrikethrough={taskStrikethrough}
+          stepStrikethrough={stepStrikethrough}
+        />
+      )}
+      {dialogs.elements}
+      {stepMenu && (
+        <PointStatusMenu
+          x={stepMenu.x}
+          y={stepMenu.y}
+          onClose={closeStepMenu}
+          onChoose={(status) => void dialogs.changeStepStatus(stepMenu.taskId, stepMenu.stepId, status)}
+        />
+      )}
+      {taskMenu && (
+        <PointStatusMenu
+          x={taskMenu.x}
+          y={taskMenu.y}
+          onClose={closeTaskMenu}
+          onChoose={(status) => void updateTaskStatus(taskMenu.taskId, status)}
+        />
+      )}
+    </div>
+  );
 }

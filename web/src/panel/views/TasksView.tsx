@@ -1,11 +1,241 @@
-import type { Task } from '../../shared/types';
+import { useCallback, useEffect, useState, type MouseEvent } from 'react';
+import { apiAddStep, apiExportTasksMarkdown, apiUpdateTaskStatus } from '../../shared/commandClient';
+import { useSettings } from '../../shared/settings';
+import type { StepStatus, Task } from '../../shared/types';
+import { defaultTaskTimes, isBlank } from '../dialogs/records';
+import { StatusMenu } from '../dialogs/StatusMenu';
+import { useTaskDialogs } from '../dialogs/useTaskDialogs';
+import { TaskCard } from './tasks/TaskCard';
+import { toInputTime } from './tasks/taskTimes';
+import { visibleTasks } from './tasks/visibleTasks';
+import { WeeklyReport } from './tasks/WeeklyReport';
+import './tasks/tasks.css';
 
 export interface TasksViewProps {
   tasks: Task[];
   onRefresh: () => Promise<void>;
 }
 
-// Stands in until the task list arrives in its own change.
-export function TasksView({ tasks }: TasksViewProps) {
-  return <div className="view-placeholder tasks-view">待办 ({tasks.length})</div>;
+interface MenuPoint {
+  x: number;
+  y: number;
+}
+type TaskMenu = MenuPoint & { taskId: string };
+// For a pending step the task id is NEW_TASK_ID and the step id its index.
+type StepMenu = MenuPoint & { taskId: string; stepId: string | number };
+
+const TASK_DESCRIPTION_PLACEHOLDER = '输入任务描述（可选，支持 Markdown）...';
+const STEP_DESCRIPTION_PLACEHOLDER = '输入步骤描述（可选，支持 Markdown）...';
+
+// Clicks here leave the menus open; any other click in the page closes them all.
+const KEEPS_MENUS_OPEN = '.task-menu-wrap, .floating-more-wrap, .task-status-menu';
+
+export function TasksView({ tasks, onRefresh }: TasksViewProps) {
+  const settings = useSettings();
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
+  const [showCompleted, setShowCompleted] = useState(false);
+  const [titleStrikethrough, setTitleStrikethrough] = useState(true);
+  const [stepStrikethrough, setStepStrikethrough] = useState(true);
+  const [cardMenu, setCardMenu] = useState<string | null>(null);
+  const [taskMenu, setTaskMenu] = useState<TaskMenu | null>(null);
+  const [stepMenu, setStepMenu] = useState<StepMenu | null>(null);
+  const [moreOpen, setMoreOpen] = useState(false);
+  const [reportOpen, setReportOpen] = useState(false);
+
+  useEffect(() => {
+    void Promise.all([settings.getCollapsedTasks(), settings.getExpandAllTasks()]).then(([stored, expandAll]) => {
+      setCollapsed(new Set(expandAll ? [] : (stored ?? [])));
+    });
+    void settings.getShowCompleted().then((value) => setShowCompleted(Boolean(value)));
+    void settings.getTaskTitleStrikethrough().then((value) => setTitleStrikethrough(value ?? true));
+    void settings.getStepStrikethrough().then((value) => setStepStrikethrough(value ?? true));
+  }, [settings]);
+
+  const closeMenus = useCallback(() => {
+    setCardMenu(null);
+    setTaskMenu(null);
+    setStepMenu(null);
+    setMoreOpen(false);
+  }, []);
+
+  useEffect(() => {
+    // By the path the click took: the view may have redrawn before this listener runs and taken the
+    // clicked item, such as 修改状态 of a card menu, out of the page.
+    const onClick = (event: globalThis.MouseEvent) => {
+      if (event.composedPath().some((node) => node instanceof Element && node.matches(KEEPS_MENUS_OPEN))) return;
+      closeMenus();
+    };
+    document.addEventListener('click', onClick);
+    return () => document.removeEventListener('click', onClick);
+  }, [closeMenus]);
+
+  const openStepMenu = (taskId: string, stepId: string | number, event: MouseEvent) =>
+    setStepMenu({ taskId, stepId, x: event.clientX, y: event.clientY });
+  const closeStepMenu = useCallback(() => setStepMenu(null), []);
+
+  const dialogs = useTaskDialogs({
+    checkNewTask: true,
+    plainDescriptions: false,
+    taskDescriptionPlaceholder: TASK_DESCRIPTION_PLACEHOLDER,
+    stepDescriptionPlaceholder: STEP_DESCRIPTION_PLACEHOLDER,
+    timesAfterCreation: defaultTaskTimes,
+    fieldTime: toInputTime,
+    alertFailures: true,
+    refetchAddedStep: false,
+    deleteButton: (onDelete) => (
+      <button className="modal-delete-btn" title="删除任务" onClick={onDelete}>
+        删除
+      </button>
+    ),
+    openStepMenu,
+    closeStepMenu,
+    onRefresh,
+  });
+  const { newTaskOpen, closeNewTask, deleteTask, changeStepStatus, deleteStep } = dialogs;
+
+  useEffect(() => {
+    if (!newTaskOpen) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') closeNewTask();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [newTaskOpen, closeNewTask]);
+
+  // ---- the view's own handlers ----
+
+  const changeTaskStatus = async (taskId: string, status: StepStatus) => {
+    try {
+      await apiUpdateTaskStatus(taskId, status);
+      void onRefresh();
+    } catch (error) {
+      console.error('Failed to update task status:', error);
+    }
+  };
+
+  // A card's step keeps its content as typed.
+  const addCardStep = async (taskId: string, content: string, start: string, end: string, description: string) => {
+    if (isBlank(content)) return;
+    try {
+      await apiAddStep(taskId, { content, start_time: start, end_time: end, description });
+      void onRefresh();
+    } catch (error) {
+      console.error('Failed to add step:', error);
+    }
+  };
+
+  const exportTasks = () => {
+    setMoreOpen(false);
+    apiExportTasksMarkdown().catch((error) => console.error('Failed to export tasks:', error));
+  };
+
+  const toggleCollapsed = (taskId: string) => {
+    setCollapsed((current) => {
+      const next = new Set(current);
+      if (!next.delete(taskId)) next.add(taskId);
+      return next;
+    });
+    void settings.toggleCollapsedTask(taskId);
+  };
+
+  // ---- rendering ----
+
+  const shown = visibleTasks(tasks, showCompleted);
+
+  return (
+    <div className="tasks-view">
+      {shown.length === 0 ? (
+        <div className="empty-state">
+          <div className="empty-icon">📋</div>
+          <p>暂无任务</p>
+          <p className="empty-hint">点击上方 + 创建新任务</p>
+        </div>
+      ) : (
+        <div className="tasks-list">
+          {shown.map((task) => (
+            <TaskCard
+              key={task.id}
+              task={task}
+              collapsed={collapsed.has(task.id)}
+              titleStrikethrough={titleStrikethrough}
+              stepStrikethrough={stepStrikethrough}
+              menuOpen={cardMenu === task.id}
+              onToggleCollapsed={toggleCollapsed}
+              onEditTask={dialogs.openEditTask}
+              onToggleMenu={(taskId) => setCardMenu((open) => (open === taskId ? null : taskId))}
+              onOpenTaskStatusMenu={(taskId, event) => {
+                setCardMenu(null);
+                setTaskMenu({ taskId, x: event.clientX - 100, y: event.clientY + 24 });
+              }}
+              onDeleteTask={(taskId) => {
+                setCardMenu(null);
+                void deleteTask(taskId);
+              }}
+              onOpenStepStatusMenu={openStepMenu}
+              onEditStep={(owner, step) => dialogs.openEditStoredStep(owner.id, step)}
+              onDeleteStep={(taskId, stepId) => void deleteStep(taskId, stepId)}
+              onAddStep={(...args) => void addCardStep(...args)}
+            />
+          ))}
+        </div>
+      )}
+
+      <div className="floating-buttons">
+        <div className="floating-button-group">
+          <div className="more-menu-wrap floating-more-wrap">
+            <button className="floating-more-btn more-btn" title="更多" onClick={() => setMoreOpen((open) => !open)}>
+              ⋮
+            </button>
+            {moreOpen && (
+              <div className="more-dropdown floating-dropdown">
+                <div className="more-dropdown-item" onClick={exportTasks}>
+                  💾 导出
+                </div>
+                <div
+                  className="more-dropdown-item"
+                  onClick={() => {
+                    setMoreOpen(false);
+                    setReportOpen(true);
+                  }}
+                >
+                  📊 周报告
+                </div>
+              </div>
+            )}
+          </div>
+          <button className="floating-add-btn add-btn" onClick={() => dialogs.openNewTask(defaultTaskTimes())}>
+            +
+          </button>
+        </div>
+      </div>
+
+      {reportOpen && <WeeklyReport tasks={tasks} onClose={() => setReportOpen(false)} />}
+
+      {dialogs.elements}
+
+      {taskMenu && (
+        <StatusMenu
+          className="status-menu task-status-menu"
+          left={taskMenu.x}
+          top={taskMenu.y}
+          onChoose={(status) => {
+            setTaskMenu(null);
+            void changeTaskStatus(taskMenu.taskId, status);
+          }}
+        />
+      )}
+
+      {stepMenu && (
+        <StatusMenu
+          className="status-menu"
+          left={stepMenu.x}
+          top={stepMenu.y}
+          onChoose={(status) => {
+            setStepMenu(null);
+            void changeStepStatus(stepMenu.taskId, stepMenu.stepId, status);
+          }}
+        />
+      )}
+    </div>
+  );
 }

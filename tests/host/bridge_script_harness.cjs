@@ -1,0 +1,45 @@
+// Runs the host's injected bridge script in a bare context whose WebKit message handler records what
+// it is given, makes the calls of the file named second, and prints each posted text as a JSON string.
+// A call whose command starts with "held" is answered as a held answer of that name, whose pieces
+// the second handler serves from `pieces`; report(value) records what a call resolved with.
+'use strict';
+const fs = require('node:fs');
+const vm = require('node:vm');
+
+const [bridgeScript, calls] = process.argv.slice(2).map((file) => fs.readFileSync(file, 'utf8'));
+const posted = [];
+const context = vm.createContext({
+  document: { addEventListener() {} },
+});
+context.window = context;
+const pieces = {
+  'held;0': '[1,"\\u4e00"]',
+  'held;1': '[{"a":null}]',
+  'held;2': '[4]',
+  'heldOne;0': '{"title":"\\u60f3\\u6cd5"}',
+};
+const counts = { held: 3, heldOne: 1, heldGone: 2 };
+context.webkit = {
+  messageHandlers: {
+    pindleHost: {
+      postMessage(text) {
+        posted.push(text);
+        const command = JSON.parse(text).cmd;
+        return Promise.resolve(command in counts ? `2${command};${counts[command]}` : '1null');
+      },
+    },
+    pindleAnswerPiece: {
+      postMessage(asked) {
+        posted.push(`piece ${asked}`);
+        return asked in pieces ? Promise.resolve(pieces[asked]) : Promise.reject('the answer is gone');
+      },
+    },
+  },
+};
+context.report = (value) => posted.push(`value ${JSON.stringify(value)}`);
+vm.runInContext(bridgeScript, context);
+posted.length = 0; // the script's own start-up call
+vm.runInContext(calls, context);
+process.on('exit', () => {
+  for (const text of posted) console.log(JSON.stringify(text));
+});
