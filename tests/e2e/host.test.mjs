@@ -205,11 +205,26 @@ async function dragPanel(app) {
   const [screenWidth, screenHeight] = (await x.rootProperty("_NET_DESKTOP_GEOMETRY")).match(/\d+/g).map(Number);
   const dx = start.x + start.width + 80 <= screenWidth ? 80 : -80;
   const dy = start.y + start.height + 40 <= screenHeight ? 40 : -40;
-  await xdotool("mousemove", start.x + spot, start.y + 20, "mousedown", 1);
-  await sleep(300);
-  await xdotool("mousemove", start.x + spot + dx / 2, start.y + 20 + dy / 2);
-  await sleep(200);
-  await xdotool("mousemove", start.x + spot + dx, start.y + 20 + dy, "mouseup", 1);
+  const [pressX, pressY] = [start.x + spot, start.y + 20];
+  await xdotool("mousemove", pressX, pressY, "mousedown", 1);
+  // The page asks for the drag as it sees the press, and its calls are answered in order: once a later
+  // one is back, the drag has started where the pointer still is.
+  await waitFor(() => panel.evaluate("window.downs.length > 0"), { what: "the press in the page" });
+  await panel.evaluate("hostBridge.invoke('get_app_version')");
+  // Halfway, until the window manager holds the pointer and the panel follows it: a move it met
+  // before that is nudged again.
+  let half = [dx / 2, dy / 2];
+  await xdotool("mousemove", pressX + half[0], pressY + half[1]);
+  await waitFor(async () => {
+    const now = await x.geometry(id);
+    if (now.x === start.x + half[0] && now.y === start.y + half[1]) return true;
+    if (now.x === start.x && now.y === start.y) {
+      half = [half[0] === dx / 2 ? dx / 2 + 1 : dx / 2, dy / 2];
+      await xdotool("mousemove", pressX + half[0], pressY + half[1]);
+    }
+    return false;
+  }, { what: "the panel following the pointer" });
+  await xdotool("mousemove", pressX + dx, pressY + dy, "mouseup", 1);
   let moved;
   await waitFor(async () => {
     moved = await x.geometry(id);
