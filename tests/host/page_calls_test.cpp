@@ -56,12 +56,10 @@ class PageCallTest : public ::testing::Test {
                                     std::string label = "panel", bool app_page = true) {
     std::optional<CommandAnswer> answer;
     int answers = 0;
-    router.route(
-        {command, std::move(args), {label, label, app_page, app_page ? "pindle://localhost/" : "https://x.example/"}},
-        [&](CommandAnswer given) {
-          answer = std::move(given);
-          ++answers;
-        });
+    router.route({command, std::move(args), {label, app_page}}, [&](CommandAnswer given) {
+      answer = std::move(given);
+      ++answers;
+    });
     EXPECT_LE(answers, 1);
     return answer;
   }
@@ -107,7 +105,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
       {"options",
        {{"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}, {"defaultPath", "tasks_2025-01-02.md"}}}};
   std::vector<CommandAnswer> answers;
-  router.route({"plugin:dialog|save", args, {"notification", "", true, "pindle://localhost/"}},
+  router.route({"plugin:dialog|save", args, {"notification", true}},
                [&](CommandAnswer answer) { answers.push_back(answer); });
   EXPECT_TRUE(answers.empty());
   ASSERT_TRUE(services.dialog);
@@ -127,7 +125,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
 
 TEST_F(PageCallTest, AChosenFileNameThatIsNotUtf8StillAnswers) {
   std::vector<CommandAnswer> answers;
-  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", "", true, "pindle://localhost/"}},
+  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
                [&](CommandAnswer answer) { answers.push_back(answer); });
   services.finish_dialog(std::string("/home/u/\xff.md"));
   ASSERT_EQ(answers.size(), 1u);
@@ -181,11 +179,11 @@ TEST_F(PageCallTest, DragAndMaximizeActOnTheCallingWindow) {
 
 TEST_F(PageCallTest, RawBodiesReachOwnCommandsButNotHostCommands) {
   std::optional<CommandAnswer> answer;
-  router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", "", true, ""}},
+  router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", true}},
                [&](CommandAnswer given) { answer = given; });
   ASSERT_EQ(own_requests.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(own_requests[0].payload));
-  router.route({"plugin:dialog|message", std::vector<std::uint8_t>{1}, {"panel", "", true, ""}},
+  router.route({"plugin:dialog|message", std::vector<std::uint8_t>{1}, {"panel", true}},
                [&](CommandAnswer given) { answer = given; });
   EXPECT_FALSE(answer->resolved);
   EXPECT_TRUE(services.messages.empty());
