@@ -155,7 +155,7 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   g_free(text);
   auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
   webkit_script_message_reply_ref(reply);
-  auto answer = [reply, context](CommandAnswer given) {
+  auto answer = [reply, context](const CommandAnswer& given) {
     auto reply_text = bridge_reply_text(given.resolved, given.json);
     JSCValue* value = jsc_value_new_string(context, reply_text.c_str());
     webkit_script_message_reply_return_value(reply, value);
