@@ -47,6 +47,9 @@ rm -rf "$root"
 mkdir -p "$root"
 tar -C "$root" -xf "$folder/base.tar"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# What the installer writes and debootstrap does not: without it, "localhost" is looked up in DNS.
+echo fresh-machine >"$root/etc/hostname"
+printf '127.0.0.1\tlocalhost\n127.0.1.1\tfresh-machine\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 
 # This machine's trust store, where the package clients look: the system bundle that apt's https
 # method and npm read, and the folder from which installing ca-certificates rebuilds that bundle.
