@@ -383,6 +383,10 @@ export const x = {
   async rootProperty(name) {
     return (await tool("xprop", ["-root", name])).trim();
   },
+  // The pointer to a point of the screen, pressing nothing.
+  async pointerTo(sx, sy) {
+    await tool("xdotool", ["mousemove", String(sx), String(sy)]);
+  },
   // A real click at (dx, dy) inside the window, through the X server.
   async click(id, dx, dy, button = 1) {
     const g = await this.geometry(id);
