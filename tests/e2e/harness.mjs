@@ -332,6 +332,16 @@ export class InspectorPage {
   }
 }
 
+// The one visible window of that exact name, once there is one; more than one is an error.
+export async function onlyWindowNamed(name, options = {}) {
+  const [id, ...more] = await waitFor(async () => {
+    const ids = await x.windowsNamed(name);
+    return ids.length > 0 && ids;
+  }, { what: `a visible window named ${name}`, ...options });
+  if (more.length) throw new Error(`${more.length + 1} windows named ${name}`);
+  return id;
+}
+
 // Opens the page whose URL satisfies `match` once it exists and has finished loading.
 export async function openPage(port, match, options = {}) {
   const target = await waitForTarget(port, (t) => match(t.url), options);
@@ -401,7 +411,8 @@ export const x = {
     await tool("xdotool", ["key", "--clearmodifiers", ...keys]);
   },
   async type(text) {
-    await tool("xdotool", ["type", "--delay", "20", text]);
+    // "--": a text that begins with "-" is text, not an option.
+    await tool("xdotool", ["type", "--delay", "20", "--", text]);
   },
   // The whole screen as PNG.
   async screenshot(file) {
