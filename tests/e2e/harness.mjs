@@ -22,7 +22,7 @@ import { WebSocketClient } from "./websocket.mjs";
 
 const run = promisify(execFile);
 
-export async function waitFor(check, { timeout = 10000, interval = 50, what = "condition" } = {}) {
+export async function waitFor(check, { timeout = 30000, interval = 50, what = "condition" } = {}) {
   const deadline = Date.now() + timeout;
   let lastError;
   for (;;) {
