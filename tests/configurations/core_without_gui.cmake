@@ -25,7 +25,8 @@ unset(ENV{PKG_CONFIG_PATH})
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}/build -DPINDLE_GUI=OFF
   -DPINDLE_BENCHMARKS=OFF -DPINDLE_WERROR=${WERROR} -DCMAKE_BUILD_TYPE=Debug COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR}/build -j${jobs} COMMAND_ERROR_IS_FATAL ANY)
+# At the lowest priority, like the other long checks, beside tests that wait for programs to start.
+execute_process(COMMAND nice -n 19 ${CMAKE_COMMAND} --build ${BINARY_DIR}/build -j${jobs} COMMAND_ERROR_IS_FATAL ANY)
 # The style and page checks do not depend on the configuration; the main build runs them.
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BINARY_DIR}/build --output-on-failure -j${jobs}
   -E "^(style|web_pages|configurations)" COMMAND_ERROR_IS_FATAL ANY)

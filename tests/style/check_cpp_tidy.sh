@@ -14,10 +14,11 @@ PY
 ((${#files[@]})) || { echo "check_cpp_tidy.sh: no file of $source/src/ in $build/compile_commands.json" >&2; exit 1; }
 
 # Each file's output in one piece, and only when it has findings (clang-tidy counts the suppressed
-# warnings of the headers it read on every run).
+# warnings of the headers it read on every run). At the lowest priority: the desktop sessions that run
+# beside it wait for programs to start, and those should not queue behind a parse.
 export tidy build
 status=0
-printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 1 bash -c \
+printf '%s\0' "${files[@]}" | nice -n 19 xargs -0 -P "$(nproc)" -n 1 bash -c \
   'out=$("$tidy" -p "$build" --quiet "$1" 2>&1) || { printf "%s\n" "$out"; exit 1; }' check || status=$?
 if ((status)); then
   echo "clang-tidy finds the above in src/ (${#files[@]} files checked)" >&2
