@@ -201,6 +201,7 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
   child.stdout.on("data", (chunk) => (stdout += chunk));
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+  launched.set(port, { child, stderr: () => stderr });
 
   return {
     pid: child.pid,
@@ -241,8 +242,19 @@ export async function targets(port) {
   return found;
 }
 
+// The programs by inspector port, so that a failed wait for a page can tell how its program fares.
+const launched = new Map();
+
 export async function waitForTarget(port, predicate, options = {}) {
-  return waitFor(async () => (await targets(port)).find(predicate), { what: "an inspector target", ...options });
+  try {
+    return await waitFor(async () => (await targets(port)).find(predicate), { what: "an inspector target", ...options });
+  } catch (error) {
+    const program = launched.get(port);
+    if (!program) throw error;
+    const { exitCode, signalCode } = program.child;
+    const state = exitCode === null && signalCode === null ? "still runs" : `ended (${exitCode ?? signalCode})`;
+    throw new Error(`${error.message}; the program ${state}, its standard error ends: ${program.stderr().slice(-1500)}`);
+  }
 }
 
 // One inspector session on one page. The socket speaks the Target domain; the page's own domains
