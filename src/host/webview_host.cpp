@@ -145,7 +145,7 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   WebviewHost* host = view_context->host;
   // Origin and label come from the view itself, never from what the page sends.
   const char* page = view_context->view ? webkit_web_view_get_uri(view_context->view) : nullptr;
-  Caller caller{view_context->label, view_context->label, page && host->origins_.owns(page), page ? page : ""};
+  Caller caller{view_context->label, page && host->origins_.owns(page)};
 
   gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
   auto call = text ? read_bridge_message(text) : Result<PageCall>(Error{"the bridge message is not a text"});

@@ -24,7 +24,7 @@ class JsonWriter {
   JsonWriter(std::string& out, Layout layout, Spill spill = {})
       : out_(out), pretty_(layout == Layout::Pretty), spill_(std::move(spill)) {}
 
-  static constexpr std::size_t spill_size = 64 * 1024;
+  static constexpr std::size_t spill_size = std::size_t{64} * 1024;
 
   // Notes in `cuts` where the separator before a top-level array element stands, once at least `every`
   // bytes have been written since the last note, so that a reader can take a long list in pieces.
