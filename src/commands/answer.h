@@ -40,7 +40,7 @@ CommandAnswer answer(const Status& status);
 inline CommandAnswer answer(CommandAnswer given) { return given; }
 
 // How far apart the cuts of a list answer are, at least.
-inline constexpr std::size_t answer_cut_bytes = 512 * 1024;
+inline constexpr std::size_t answer_cut_bytes = std::size_t{512} * 1024;
 
 // A whole list answered straight from the list, which the caller holds locked: never copied first.
 template <class T>

@@ -26,6 +26,28 @@ std::string random_answer_name() {
 
 namespace {
 
+// The character of the UTF-8 sequence at `at` and its length in bytes; a broken sequence, an
+// overlong form or a surrogate is none (length 1, so that reading goes on at the next byte).
+struct Decoded {
+  std::uint32_t code;
+  std::size_t length;
+};
+
+Decoded decode_utf8(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  std::uint32_t code = length == 4 ? lead & 0x07U : length == 3 ? lead & 0x0FU : lead & 0x1FU;
+  bool valid = length > 1 && lead < 0xF5 && at + length <= text.size();
+  for (std::size_t k = 1; valid && k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    valid = (next & 0xC0) == 0x80;
+    code = (code << 6) | (next & 0x3FU);
+  }
+  constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  valid = valid && code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  return valid ? Decoded{code, length} : Decoded{0xFFFD, 1};
+}
+
 // Appends `text` with every character beyond ASCII written as its \u escape (a pair of them beyond
 // U+FFFF): the engine keeps a text of ASCII in one byte a character, where Chinese would cost two for
 // the whole text, and each of its copies of a piece is then half as long. Structural JSON is ASCII, so
@@ -43,31 +65,15 @@ void append_ascii_json(std::string& out, std::string_view text) {
     out.append(text, i, run - i);
     i = run;
     if (i == text.size()) break;
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    std::uint32_t code = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : lead & 0x1Fu;
-    bool valid = length > 1 && lead < 0xF5 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms and surrogates are no characters either.
-    constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (!valid) {
-      escape(0xFFFD);
-      ++i;
-      continue;
-    }
-    if (code > 0xFFFF) {
-      code -= 0x10000;
-      escape(0xD800 + (code >> 10));
-      escape(0xDC00 + (code & 0x3FF));
+    const Decoded character = decode_utf8(text, i);
+    if (character.code > 0xFFFF) {
+      const std::uint32_t beyond = character.code - 0x10000;
+      escape(0xD800 + (beyond >> 10));
+      escape(0xDC00 + (beyond & 0x3FF));
     } else {
-      escape(code);
+      escape(character.code);
     }
-    i += length;
+    i += character.length;
   }
 }
 

@@ -14,7 +14,7 @@
 namespace pindle {
 
 // Answers at least this long are held and read in pieces; shorter ones go in the reply.
-inline constexpr std::size_t held_answer_bytes = 512 * 1024;
+inline constexpr std::size_t held_answer_bytes = std::size_t{512} * 1024;
 
 class HeldAnswers {
  public:
