@@ -330,6 +330,15 @@ export const x = {
     const out = await tool("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`]).catch(() => "");
     return out.split("\n").filter(Boolean).map(Number);
   },
+  // The one visible window of that exact name, once there is one (`options` as for waitFor).
+  async onlyWindow(name, options = {}) {
+    const ids = await waitFor(async () => {
+      const found = await this.windowsNamed(name);
+      return found.length > 0 && found;
+    }, { what: `a visible window named ${name}`, ...options });
+    if (ids.length > 1) throw new Error(`${ids.length} visible windows named ${name}`);
+    return ids[0];
+  },
   // Position of the window's top-left corner on the screen and its size, in pixels; whether mapped.
   async geometry(id) {
     const out = await tool("xwininfo", ["-id", String(id)]);

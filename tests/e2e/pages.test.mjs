@@ -50,14 +50,7 @@ async function windowNamed(name) {
   return ids[0];
 }
 
-async function onlyWindow(name) {
-  const [id, ...more] = await waitFor(async () => {
-    const ids = await x.windowsNamed(name);
-    return ids.length > 0 && ids;
-  }, { what: `a visible window named ${name}`, ...starting });
-  assert.equal(more.length, 0, `one window named ${name}`);
-  return id;
-}
+const onlyWindow = (name) => x.onlyWindow(name, starting);
 
 async function waitForGeometry(id, wanted, what) {
   return waitFor(async () => {

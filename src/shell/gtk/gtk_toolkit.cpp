@@ -40,10 +40,18 @@ class GtkToolkitWindow final : public Window {
 
  private:
   Status show_with_focus(bool take_focus);
+  // Whether the X server shows the window: the window manager may have minimised it or hidden it with
+  // the desktop, or another program may have unmapped it, all behind GTK's back.
+  bool viewable() const;
+  // Whether the window manager still holds the window, minimised or hidden with the desktop shown (it
+  // keeps the window's WM_STATE then); false once it let go, as after another program unmapped it.
+  bool held_by_window_manager() const;
+  void move_to(int x, int y);
   PhysicalPosition physical_position() const;
   void apply_size(LogicalSize inner_size);
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
@@ -95,11 +103,14 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
   }
   gtk_window_set_default_size(window, to_pixels(spec.size.width), to_pixels(spec.size.height));
   apply_size(spec.size);
-  if (spec.position) gtk_window_move(window, to_pixels(spec.position->x), to_pixels(spec.position->y));
+  if (spec.position) move_to(to_pixels(spec.position->x), to_pixels(spec.position->y));
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  // Before the view's own handlers, which turn crossings into the page's mouse moves.
+  g_signal_connect(view_, "enter-notify-event", G_CALLBACK(on_crossing), nullptr);
+  g_signal_connect(view_, "leave-notify-event", G_CALLBACK(on_crossing), nullptr);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   // Realized now so that monitor, scale and pass-through work before the first show.
@@ -114,10 +125,54 @@ void GtkToolkitWindow::apply_size(LogicalSize inner_size) {
   gtk_window_resize(GTK_WINDOW(window_), width, height);
 }
 
+bool GtkToolkitWindow::viewable() const {
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (!native || !GDK_IS_X11_WINDOW(native)) return gtk_widget_get_mapped(window_);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), &attributes)) return false;
+  return attributes.map_state == IsViewable;
+}
+
+bool GtkToolkitWindow::held_by_window_manager() const {
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (!native || !GDK_IS_X11_WINDOW(native)) return true;
+  Display* display = GDK_WINDOW_XDISPLAY(native);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+  const bool read = XGetWindowProperty(display, GDK_WINDOW_XID(native), wm_state, 0, 1, False, wm_state, &type, &format,
+                                       &count, &left, &data) == Success;
+  // The first field is the state: 0 withdrawn, 1 normal, 3 iconic.
+  const bool held = read && data && count == 1 && format == 32 && *reinterpret_cast<long*>(data) != 0;
+  if (data) XFree(data);
+  return held;
+}
+
 Status GtkToolkitWindow::show_with_focus(bool take_focus) {
   if (!window_) return window_closed(label_);
   gtk_window_set_focus_on_map(GTK_WINDOW(window_), take_focus);
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (gtk_widget_get_visible(window_) && !viewable()) {
+    // Shown for GTK but not on the screen, where a plain show does nothing.
+    if (held_by_window_manager()) {
+      // Minimised, or hidden with the desktop shown: activated, it comes back (and the desktop is no
+      // longer shown), keeping its flags.
+      gtk_window_present_with_time(GTK_WINDOW(window_), native && GDK_IS_X11_WINDOW(native)
+                                                            ? gdk_x11_get_server_time(native)
+                                                            : GDK_CURRENT_TIME);
+      return {};
+    }
+    // Let go by the window manager: mapped afresh, with its flags (on top, no taskbar entry), where it
+    // stood.
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    gtk_widget_hide(window_);
+    move_to(x, y);
+  }
   gtk_widget_show(window_);
+  if (native) gdk_window_raise(native);
   return {};
 }
 
@@ -141,9 +196,19 @@ Status GtkToolkitWindow::set_size(LogicalSize inner_size) {
   return {};
 }
 
+void GtkToolkitWindow::move_to(int x, int y) {
+  gtk_window_move(GTK_WINDOW(window_), x, y);
+  // A hidden window keeps the place for its next showing, and GTK then asks for it only when it differs
+  // from the place GTK asked for last: after the window manager or the user moved the window, a return to
+  // that place would be lost. The hidden window goes there now.
+  if (!gtk_widget_get_mapped(window_)) {
+    if (GdkWindow* native = gtk_widget_get_window(window_)) gdk_window_move(native, x, y);
+  }
+}
+
 Status GtkToolkitWindow::set_position(LogicalPoint outer) {
   if (!window_) return window_closed(label_);
-  gtk_window_move(GTK_WINDOW(window_), to_pixels(outer.x), to_pixels(outer.y));
+  move_to(to_pixels(outer.x), to_pixels(outer.y));
   return {};
 }
 
@@ -209,6 +274,20 @@ gboolean GtkToolkitWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer
     // A handler may add handlers; run the ones present now.
     auto handlers = window->moved_handlers_;
     for (auto& handler : handlers) handler(position);
+  }
+  return FALSE;
+}
+
+gboolean GtkToolkitWindow::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer) {
+  // GDK gives a crossing the screen position of the window's last reported corner plus the pointer's
+  // place in the window. A window that has just moved under a still pointer crosses it before its new
+  // corner is reported, and the page would see the pointer jump back by the move. The server knows the
+  // corner.
+  int x = 0, y = 0;
+  if (event->window) {
+    gdk_window_get_origin(event->window, &x, &y);
+    event->x_root = x + event->x;
+    event->y_root = y + event->y;
   }
   return FALSE;
 }
