@@ -7,12 +7,21 @@ const webDir = path.dirname(fileURLToPath(import.meta.url));
 const testsDir = path.resolve(webDir, '../tests/web');
 const page = (name: string) => path.resolve(webDir, name);
 
+// Build settings of the pages: each one's environment variable at build time, else its default.
+const HOLIDAY_SOURCE = process.env.PINDLE_HOLIDAY_SOURCE || 'https://cdn.jsdelivr.net';
+
 // React with the settings module, which every page loads; the notification queue for the three pages that use it.
 function sharedChunk(id: string): string | undefined {
   if (/node_modules\/(react|react-dom|scheduler)\//.test(id)) return 'useSettings';
   if (/src\/shared\/(bridge|settings|coordinates)\.ts$/.test(id)) return 'useSettings';
   if (/src\/shared\/notification\.ts$/.test(id)) return 'useNotification';
   return undefined;
+}
+
+// These packages' default export is module.exports itself. Saying so spares the interop helper, which
+// would otherwise land in the shared chunk that every page loads.
+function plainModuleExports(id: string): boolean | 'auto' {
+  return /node_modules\/(extend|highlight\.js)\//.test(id) ? true : 'auto';
 }
 
 // The tests live in tests/web, outside web/: resolve their package imports from web/ instead.
@@ -34,6 +43,7 @@ export default defineConfig({
   base: '/',
   // The automatic runtime needs no React plugin.
   esbuild: { jsx: 'automatic' },
+  define: { __PINDLE_HOLIDAY_SOURCE__: JSON.stringify(HOLIDAY_SOURCE) },
   build: {
     outDir: '../dist',
     emptyOutDir: true,
@@ -48,6 +58,7 @@ export default defineConfig({
       },
       output: { manualChunks: sharedChunk },
     },
+    commonjsOptions: { defaultIsModuleExports: plainModuleExports },
   },
   server: { port: 1420, strictPort: true, fs: { allow: [webDir, testsDir] } },
   plugins: [resolvePackagesForTests()],

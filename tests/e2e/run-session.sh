@@ -102,7 +102,9 @@ if ((compositor)); then
   kill -0 "${helpers[-1]}" 2>/dev/null || { cat "$tmp/xcompmgr.log" >&2; exit 1; }
 fi
 
-dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$tmp/bus" 2>"$tmp/dbus.log" &
+# The services it starts print to its output (the accessibility registry announces itself): keep that
+# out of the command's output.
+dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$tmp/bus" >"$tmp/dbus.log" 2>&1 &
 helpers+=($!)
 wait_for dbus-daemon test -s "$tmp/bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")

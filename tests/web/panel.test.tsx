@@ -65,12 +65,27 @@ describe('panel shell', () => {
   it('a stored calendar tab is refreshed after the first tasks refresh, with the stored weeks', async () => {
     bridge.handle('load_app_settings', () => nativeSettings({ active_tab: 'calendar', calendar_weeks: 4 }));
     await startPanel();
+    // The calendar view sends its own pair as it mounts: first for its initial 3 weeks, then the stored 4.
     expect(bridge.argsOf('panel_refresh').map((a) => [a.tab, a.weeks])).toEqual([
       ['tasks', 4],
+      ['calendar', 3],
+      ['calendar', 4],
       ['calendar', 4],
     ]);
     expect(activeTabText()).toBe('📅日程');
     expect(saves()).toEqual(['tasks', 'calendar']);
+  });
+
+  it.each([
+    [0, 1],
+    [-5, 1],
+    [9, 4],
+  ])('a stored week count of %i sizes the panel for %i weeks', async (stored, weeks) => {
+    bridge.handle('load_app_settings', () => nativeSettings({ active_tab: 'calendar', calendar_weeks: stored }));
+    await startPanel();
+    expect(new Set(bridge.argsOf('panel_refresh').map((a) => a.weeks))).toEqual(new Set([3, weeks]));
+    expect(bridge.argsOf('panel_refresh').at(-1)).toMatchObject({ tab: 'calendar', weeks });
+    expect(document.querySelectorAll('.cal-week-row')).toHaveLength(weeks);
   });
 
   it('a stored tab that names no tab opens the tasks', async () => {

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { invoke } from '../shared/bridge';
+import { clampWeekCount } from '../shared/calendarWeeks';
 import { roundCoordinate } from '../shared/coordinates';
 import { useSettings } from '../shared/settings';
 import {
@@ -73,7 +74,7 @@ export function FloatBall() {
 
     const showPanelFromBall = async () => {
       const tab = await settings.getActiveTab();
-      const weeks = await settings.getCalendarWeeks();
+      const weeks = clampWeekCount(await settings.getCalendarWeeks());
       try {
         await invoke('perform_backup_check');
         const [x, y] = await invoke<[number, number]>('get_floatball_position');

@@ -1,5 +1,6 @@
 import { createElement, useCallback, useEffect, useState, type ComponentType } from 'react';
 import { invoke } from '../shared/bridge';
+import { clampWeekCount } from '../shared/calendarWeeks';
 import { roundCoordinate } from '../shared/coordinates';
 import { useSettings } from '../shared/settings';
 import type { Idea, PageSettings, TabKey, Task } from '../shared/types';
@@ -46,7 +47,7 @@ export function PanelApp() {
     void settings.setActiveTab(activeTab);
     invoke<[number, number]>('get_floatball_position')
       .then(async ([x, y]) => {
-        const weeks = await settings.getCalendarWeeks();
+        const weeks = clampWeekCount(await settings.getCalendarWeeks());
         await invoke('panel_refresh', {
           tab: activeTab,
           weeks,

@@ -1,0 +1,153 @@
+import { useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
+import {
+  BOLD,
+  FORMAT_ACTIONS,
+  ITALIC,
+  TODO,
+  applyFormat,
+  continueList,
+  insertIndent,
+  type FormatAction,
+  type TextEdit,
+} from './formatActions';
+import { MdRenderer } from './MdRenderer';
+import './markdown.css';
+
+export type EditorMode = 'edit' | 'split' | 'preview';
+
+export interface MdEditorProps {
+  value: string;
+  onChange: (value: string) => void;
+  placeholder?: string;
+  minHeight?: string;
+  showFormatBar?: boolean;
+  showModeSwitch?: boolean;
+}
+
+const MODES: readonly { mode: EditorMode; label: string; hint: string }[] = [
+  { mode: 'edit', label: '编辑', hint: '支持 Markdown | Ctrl+B 粗体 | Ctrl+I 斜体' },
+  { mode: 'split', label: '分屏', hint: '实时预览' },
+  { mode: 'preview', label: '预览', hint: '只读预览' },
+];
+
+const SHORTCUTS: Readonly<Record<string, FormatAction>> = { b: BOLD, i: ITALIC, k: TODO };
+
+export function MdEditor({
+  value,
+  onChange,
+  placeholder = '写下你的想法...',
+  minHeight = '200px',
+  showFormatBar = true,
+  showModeSwitch = true,
+}: MdEditorProps) {
+  const [chosenMode, setMode] = useState<EditorMode>('edit');
+  const mode = showModeSwitch ? chosenMode : 'edit';
+  const textArea = useRef<HTMLTextAreaElement>(null);
+
+  // The caller redraws with the new value first; the caret is placed on the frame after.
+  const commit = (edit: TextEdit) => {
+    onChange(edit.value);
+    requestAnimationFrame(() => {
+      const area = textArea.current;
+      if (!area) return;
+      area.focus();
+      area.setSelectionRange(edit.caret, edit.caret);
+    });
+  };
+
+  const applyAction = (action: FormatAction) => {
+    const area = textArea.current;
+    if (!area) return;
+    commit(applyFormat(action, value, area.selectionStart, area.selectionEnd));
+  };
+
+  const handleKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    // Enter also commits a word of an input method; that key belongs to the input method.
+    if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+    const area = event.currentTarget;
+    const shortcut = event.ctrlKey || event.metaKey ? SHORTCUTS[event.key] : undefined;
+    if (shortcut) {
+      event.preventDefault();
+      applyAction(shortcut);
+    } else if (event.key === 'Tab') {
+      event.preventDefault();
+      commit(insertIndent(value, area.selectionStart, area.selectionEnd));
+    } else if (event.key === 'Enter') {
+      const edit = continueList(value, area.selectionStart);
+      if (!edit) return;
+      event.preventDefault();
+      commit(edit);
+    }
+  };
+
+  const handleChange = (event: ChangeEvent<HTMLTextAreaElement>) => onChange(event.target.value);
+
+  const preview =
+    value.trim() === '' ? <div className="preview-placeholder">{placeholder}</div> : <MdRenderer content={value} />;
+
+  const textAreaOf = (style?: { minHeight: string }) => (
+    <textarea
+      ref={textArea}
+      className="md-editor-textarea"
+      value={value}
+      placeholder={placeholder}
+      style={style}
+      onChange={handleChange}
+      onKeyDown={handleKeyDown}
+    />
+  );
+
+  return (
+    <div className="md-editor">
+      {showModeSwitch && (
+        <div className="md-editor-toolbar">
+          <div className="md-editor-modes">
+            {MODES.map((entry) => (
+              <button
+                key={entry.mode}
+                type="button"
+                className={entry.mode === mode ? 'md-mode-btn active' : 'md-mode-btn'}
+                onClick={() => setMode(entry.mode)}
+              >
+                {entry.label}
+              </button>
+            ))}
+          </div>
+          <div className="md-editor-hints">
+            <span className="hint">{MODES.find((entry) => entry.mode === mode)?.hint}</span>
+          </div>
+        </div>
+      )}
+      <div className="md-editor-content" style={{ minHeight }}>
+        {mode === 'edit' && (
+          <div className="md-editor-edit-area">
+            {showFormatBar && (
+              <div className="md-editor-format-bar">
+                {FORMAT_ACTIONS.map((action) => (
+                  <button
+                    key={action.title}
+                    type="button"
+                    className="format-btn"
+                    title={action.title}
+                    onClick={() => applyAction(action)}
+                  >
+                    {action.icon}
+                  </button>
+                ))}
+              </div>
+            )}
+            {textAreaOf({ minHeight })}
+          </div>
+        )}
+        {mode === 'split' && (
+          <div className="md-editor-split">
+            <div className="md-editor-split-edit">{textAreaOf()}</div>
+            <div className="md-editor-split-divider" />
+            <div className="md-editor-split-preview">{preview}</div>
+          </div>
+        )}
+        {mode === 'preview' && <div className="md-editor-preview full">{preview}</div>}
+      </div>
+    </div>
+  );
+}
