@@ -51,7 +51,8 @@ class GtkToolkitWindow final : public Window {
   void apply_size(LogicalSize inner_size);
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
-  static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer);
+  static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
@@ -60,7 +61,8 @@ class GtkToolkitWindow final : public Window {
   bool resizable_;
   GtkWidget* window_;
   WebKitWebView* view_;
-  std::optional<PhysicalPosition> last_position_;
+  std::optional<PhysicalPosition> last_position_;  // as the window last reported it
+  std::optional<PhysicalPosition> moving_to_;      // where it was last put
   std::vector<MovedHandler> moved_handlers_;
   std::vector<CloseRequestHandler> close_handlers_;
 };
@@ -109,8 +111,9 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   // Before the view's own handlers, which turn crossings into the page's mouse moves.
-  g_signal_connect(view_, "enter-notify-event", G_CALLBACK(on_crossing), nullptr);
-  g_signal_connect(view_, "leave-notify-event", G_CALLBACK(on_crossing), nullptr);
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(view_, "enter-notify-event", G_CALLBACK(on_crossing), this);
+  g_signal_connect(view_, "leave-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   // Realized now so that monitor, scale and pass-through work before the first show.
@@ -197,6 +200,8 @@ Status GtkToolkitWindow::set_size(LogicalSize inner_size) {
 }
 
 void GtkToolkitWindow::move_to(int x, int y) {
+  const int scale = gtk_widget_get_scale_factor(window_);
+  moving_to_ = PhysicalPosition{x * scale, y * scale};
   gtk_window_move(GTK_WINDOW(window_), x, y);
   // A hidden window keeps the place for its next showing, and GTK then asks for it only when it differs
   // from the place GTK asked for last: after the window manager or the user moved the window, a return to
@@ -278,16 +283,21 @@ gboolean GtkToolkitWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer
   return FALSE;
 }
 
-gboolean GtkToolkitWindow::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer) {
+gboolean GtkToolkitWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  static_cast<GtkToolkitWindow*>(self)->toolkit_.pointer_root_ = {event->x_root, event->y_root};
+  return FALSE;
+}
+
+gboolean GtkToolkitWindow::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   // GDK gives a crossing the screen position of the window's last reported corner plus the pointer's
-  // place in the window. A window that has just moved under a still pointer crosses it before its new
-  // corner is reported, and the page would see the pointer jump back by the move. The server knows the
-  // corner.
-  int x = 0, y = 0;
-  if (event->window) {
-    gdk_window_get_origin(event->window, &x, &y);
-    event->x_root = x + event->x;
-    event->y_root = y + event->y;
+  // place in the window. A window moved under a still pointer crosses it before its new corner is
+  // reported, and the page would see the pointer jump back by the move. Until the move is reported, the
+  // pointer stands where the last motion put it (a motion of its own follows a crossing it causes).
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  const auto& pointer = window->toolkit_.pointer_root_;
+  if (pointer && window->moving_to_ && window->last_position_ != window->moving_to_) {
+    event->x_root = pointer->first;
+    event->y_root = pointer->second;
   }
   return FALSE;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell/toolkit.h"
@@ -52,6 +53,8 @@ class GtkToolkit final : public Toolkit {
   std::thread::id main_thread_;
   std::vector<std::shared_ptr<GtkToolkitWindow>> windows_;
   std::atomic<int> exit_code_{0};
+  // The pointer's screen position at the last motion over any of the windows, in GDK's units.
+  std::optional<std::pair<double, double>> pointer_root_;
 };
 
 }  // namespace pindle
