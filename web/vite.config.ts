@@ -9,6 +9,8 @@ const page = (name: string) => path.resolve(webDir, name);
 
 // Build settings of the pages: each one's environment variable at build time, else its default.
 const HOLIDAY_SOURCE = process.env.PINDLE_HOLIDAY_SOURCE || 'https://cdn.jsdelivr.net';
+const FEEDBACK_MAIL = process.env.PINDLE_FEEDBACK_MAIL || 'feedback@vexa9.com';
+const PRODUCT_SITE = process.env.PINDLE_PRODUCT_SITE || 'https://vexa9.com/pindle';
 
 // React with the settings module, which every page loads; the notification queue for the three pages that use it.
 function sharedChunk(id: string): string | undefined {
@@ -43,7 +45,11 @@ export default defineConfig({
   base: '/',
   // The automatic runtime needs no React plugin.
   esbuild: { jsx: 'automatic' },
-  define: { __PINDLE_HOLIDAY_SOURCE__: JSON.stringify(HOLIDAY_SOURCE) },
+  define: {
+    __PINDLE_HOLIDAY_SOURCE__: JSON.stringify(HOLIDAY_SOURCE),
+    __PINDLE_FEEDBACK_MAIL__: JSON.stringify(FEEDBACK_MAIL),
+    __PINDLE_PRODUCT_SITE__: JSON.stringify(PRODUCT_SITE),
+  },
   build: {
     outDir: '../dist',
     emptyOutDir: true,
@@ -68,5 +74,9 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     environment: 'jsdom',
     restoreMocks: true,
+    // A limit against hangs only: on a loaded machine, loading the panel's module graph alone can take
+    // longer than the default 5 s, and no test here measures time (their clocks are fake or awaited).
+    testTimeout: 60000,
+    hookTimeout: 60000,
   },
 });

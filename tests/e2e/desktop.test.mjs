@@ -6,7 +6,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { launch, openPage, targets, waitFor, x } from "./harness.mjs";
+import { launch, onlyWindowNamed, openPage, targets, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -19,7 +19,7 @@ const starting = { timeout: 30000 };
 const BALL = "岚札";
 const BALL_HALF = 25;
 
-const onlyWindow = (name) => x.onlyWindow(name, starting);
+const onlyWindow = (name) => onlyWindowNamed(name, starting);
 
 // The tray has no host under Xvfb; its menu is on the session bus all the same, as the indicator's
 // D-Bus menu. Clicks the item with that label, as a tray host would.

@@ -300,6 +300,16 @@ export class InspectorPage {
   }
 }
 
+// The one visible window of that exact name, once there is one; more than one is an error.
+export async function onlyWindowNamed(name, options = {}) {
+  const [id, ...more] = await waitFor(async () => {
+    const ids = await x.windowsNamed(name);
+    return ids.length > 0 && ids;
+  }, { what: `a visible window named ${name}`, ...options });
+  if (more.length) throw new Error(`${more.length + 1} windows named ${name}`);
+  return id;
+}
+
 // Opens the page whose URL satisfies `match` once it exists and has finished loading.
 export async function openPage(port, match, options = {}) {
   const target = await waitForTarget(port, (t) => match(t.url), options);
@@ -330,15 +340,6 @@ export const x = {
     const out = await tool("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`]).catch(() => "");
     return out.split("\n").filter(Boolean).map(Number);
   },
-  // The one visible window of that exact name, once there is one (`options` as for waitFor).
-  async onlyWindow(name, options = {}) {
-    const ids = await waitFor(async () => {
-      const found = await this.windowsNamed(name);
-      return found.length > 0 && found;
-    }, { what: `a visible window named ${name}`, ...options });
-    if (ids.length > 1) throw new Error(`${ids.length} visible windows named ${name}`);
-    return ids[0];
-  },
   // Position of the window's top-left corner on the screen and its size, in pixels; whether mapped.
   async geometry(id) {
     const out = await tool("xwininfo", ["-id", String(id)]);
@@ -360,6 +361,10 @@ export const x = {
   async rootProperty(name) {
     return (await tool("xprop", ["-root", name])).trim();
   },
+  // The pointer to a point of the screen, pressing nothing.
+  async pointerTo(sx, sy) {
+    await tool("xdotool", ["mousemove", String(sx), String(sy)]);
+  },
   // A real click at (dx, dy) inside the window, through the X server.
   async click(id, dx, dy, button = 1) {
     const g = await this.geometry(id);
@@ -374,7 +379,8 @@ export const x = {
     await tool("xdotool", ["key", "--clearmodifiers", ...keys]);
   },
   async type(text) {
-    await tool("xdotool", ["type", "--delay", "20", text]);
+    // "--": a text that begins with "-" is text, not an option.
+    await tool("xdotool", ["type", "--delay", "20", "--", text]);
   },
   // The whole screen as PNG.
   async screenshot(file) {

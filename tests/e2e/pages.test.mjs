@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
-import { launch, openPage, waitFor, x } from "./harness.mjs";
+import { launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -50,7 +50,7 @@ async function windowNamed(name) {
   return ids[0];
 }
 
-const onlyWindow = (name) => x.onlyWindow(name, starting);
+const onlyWindow = (name) => onlyWindowNamed(name, starting);
 
 async function waitForGeometry(id, wanted, what) {
   return waitFor(async () => {

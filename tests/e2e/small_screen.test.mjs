@@ -2,13 +2,13 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { launch, openPage, waitFor, x } from "./harness.mjs";
+import { launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const starting = { timeout: 30000 };
 const PANEL = "岚札 - 任务管理";
 
-const onlyWindow = (name) => x.onlyWindow(name, starting);
+const onlyWindow = (name) => onlyWindowNamed(name, starting);
 
 test("closed, then opened from the ball at the left, the panel stands at the logged (0, 0)", async () => {
   const app = await launch(program);

@@ -1,5 +1,5 @@
-// Small task records for the tests; times are local texts as the pages store them.
-import type { Step, Task } from '../../web/src/shared/types';
+// Small task and idea records for the tests; start and end times are local texts as the pages store them.
+import type { Idea, Step, Task } from '../../web/src/shared/types';
 
 const pad = (n: number) => String(n).padStart(2, '0');
 
@@ -35,6 +35,19 @@ export function makeTask(fields: Partial<Task> & Pick<Task, 'id'>): Task {
     end_time: '2025-01-01T18:00',
     description: '',
     notification_enabled: null,
+    ...fields,
+  };
+}
+
+export function makeIdea(fields: Partial<Idea> & Pick<Idea, 'id'>): Idea {
+  return {
+    title: `idea ${fields.id}`,
+    content: `content ${fields.id}`,
+    status: 'Pending',
+    tags: [],
+    attachments: [],
+    created_at: '2026-01-01T00:00:00Z',
+    updated_at: '2026-01-01T00:00:00Z',
     ...fields,
   };
 }

@@ -106,6 +106,13 @@ describe('MdEditor keys', () => {
     else expect(textArea().value).toBe(value);
   });
 
+  it('places the caret as soon as the caller has redrawn, so a key typed before the next frame lands there', () => {
+    startWith('hello', 5);
+    fireEvent.keyDown(textArea(), { key: 'b', ctrlKey: true });
+    expect(state()).toEqual({ value: 'hello****', caret: 7, collapsed: true });
+    expect(document.activeElement).toBe(textArea());
+  });
+
   it('Enter continues a list, and Enter on the empty item ends it', async () => {
     startWith('  - word', 8);
     expect(fireEvent.keyDown(textArea(), { key: 'Enter' })).toBe(false);

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppSettings } from '../../web/src/shared/types';
 import { makeTask, minutesFromNow } from './fixtures';
 import { advance, installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
@@ -16,6 +16,9 @@ const nativeSettings = (patch: Partial<AppSettings> = {}): Partial<AppSettings> 
 describe('panel shell', () => {
   let bridge: BridgeRecorder;
   let console_: ReturnType<typeof quietConsole>;
+
+  // The first import transforms the whole page; each test then only runs its modules afresh.
+  beforeAll(() => import('../../web/src/panel/PanelApp'), 30000);
 
   beforeEach(() => {
     vi.useFakeTimers();
@@ -54,7 +57,10 @@ describe('panel shell', () => {
       { command: 'get_ideas', args: {} },
       { command: 'panel_refresh', args: { tab: 'tasks', weeks: 3, floatballX: 1486, floatballY: 408 } },
     ]);
-    expect(screen.getByText('待办 (2)')).toBeTruthy();
+    expect([...document.querySelectorAll('.task-title-text')].map((t) => t.textContent)).toEqual([
+      'task t1',
+      'task t2',
+    ]);
     expect([...document.querySelectorAll('.tab-btn')].map((b) => b.textContent)).toEqual([
       '📋待办',
       '📅日程',
@@ -92,7 +98,7 @@ describe('panel shell', () => {
     bridge.handle('load_app_settings', () => nativeSettings({ active_tab: 'archive' }));
     await startPanel();
     expect(activeTabText()).toBe('📋待办');
-    expect(screen.getByText('待办 (2)')).toBeTruthy();
+    expect(document.querySelectorAll('.tasks-view .task-card')).toHaveLength(2);
     expect(bridge.argsOf('panel_refresh').map((a) => a.tab)).toEqual(['tasks']);
     expect(saves()).toEqual(['tasks']);
   });
@@ -112,7 +118,7 @@ describe('panel shell', () => {
       await advance(0);
     });
     expect(bridge.commands()).toEqual(['save_app_settings', 'get_floatball_position', 'panel_refresh']);
-    expect(screen.getByText('想法 (0)')).toBeTruthy();
+    expect(document.querySelector('.panel-content > .ideas-view')).not.toBeNull();
 
     bridge.calls.length = 0;
     await act(async () => {
@@ -127,7 +133,7 @@ describe('panel shell', () => {
     bridge.handle('get_ideas', () => [{ id: 'i1' }]);
     await startPanel();
     fireEvent.click(screen.getByText('💡想法', { exact: false }));
-    expect(screen.getByText('想法 (0)')).toBeTruthy();
+    expect(screen.getByText('还没有想法，记录一个吧！')).toBeTruthy();
     expect(console_.error).toHaveBeenCalledWith('Failed to load data:', 'bad file');
   });
 
@@ -144,10 +150,10 @@ describe('panel shell', () => {
   it('the settings button opens the dialog, and a click on its backdrop closes it', async () => {
     await startPanel();
     fireEvent.click(document.querySelector('.settings-btn')!);
-    fireEvent.click(document.querySelector('.modal')!);
-    expect(document.querySelector('.modal-overlay')).not.toBeNull();
-    fireEvent.click(document.querySelector('.modal-overlay')!);
-    expect(document.querySelector('.modal-overlay')).toBeNull();
+    fireEvent.click(document.querySelector('.settings-modal')!);
+    expect(document.querySelector('.settings-modal-overlay')).not.toBeNull();
+    fireEvent.click(document.querySelector('.settings-modal-overlay')!);
+    expect(document.querySelector('.settings-modal-overlay')).toBeNull();
   });
 
   it('runs the reminder scheduler over the fetched tasks', async () => {

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
+import { panelLocalSettings } from '../../web/src/panel/localSettings';
 import { DEFAULT_SETTINGS, createSettingsStore } from '../../web/src/shared/settings';
 import type { PageSettings } from '../../web/src/shared/types';
 import { deferred, installHostBridge, quietConsole, rejectWith } from './hostBridge';
@@ -12,6 +13,7 @@ describe('settings cache', () => {
   let console_: ReturnType<typeof quietConsole>;
   beforeEach(() => {
     console_ = quietConsole();
+    localStorage.clear();
   });
 
   it('adopts the loaded record and saves the whole merged object', async () => {
@@ -77,6 +79,47 @@ describe('settings cache', () => {
     expect(bridge.argsOf('save_app_settings')[0]?.settings).toMatchObject({
       notification_duration: 30,
       active_tab: 'calendar',
+    });
+  });
+
+  describe('ideas_completed_last, which the native record drops', () => {
+    const KEY = 'pindle_ideas_completed_last';
+    // The panel page keeps the switch in its web storage.
+    const startPage = async () => {
+      const store = createSettingsStore();
+      store.keepLocally(panelLocalSettings);
+      await store.loadSettings();
+      return store;
+    };
+
+    it('is kept in the page storage and read with the settings at the next start', async () => {
+      const bridge = installHostBridge({ load_app_settings: () => stored() });
+      const first = await startPage();
+      expect(first.getSettings().ideas_completed_last).toBeUndefined();
+      await first.updateSettings({ ideas_completed_last: true });
+      await first.updateSettings({ calendar_weeks: 2 });
+      expect(bridge.argsOf('save_app_settings')[1]?.settings).toMatchObject({ ideas_completed_last: true });
+
+      const next = await startPage();
+      expect(next.getSettings()).toEqual({ ...stored(), ideas_completed_last: true });
+      await next.updateSettings({ ideas_completed_last: false });
+      expect((await startPage()).getSettings().ideas_completed_last).toBe(false);
+    });
+
+    it('is not stored when the save fails, and is read even when the native load fails', async () => {
+      installHostBridge({ load_app_settings: () => stored(), save_app_settings: rejectWith('disk full') });
+      await (await startPage()).updateSettings({ ideas_completed_last: false });
+      expect(localStorage.getItem(KEY)).toBeNull();
+
+      localStorage.setItem(KEY, 'false');
+      installHostBridge({ load_app_settings: rejectWith('unreadable') });
+      expect((await startPage()).getSettings()).toEqual({ ...DEFAULT_SETTINGS, ideas_completed_last: false });
+    });
+
+    it.each([['yes'], ['1'], ['{'], ['null']])('a stored %j that is no flag counts as absent', async (text) => {
+      installHostBridge({ load_app_settings: () => stored() });
+      localStorage.setItem(KEY, text);
+      expect('ideas_completed_last' in (await startPage()).getSettings()).toBe(false);
     });
   });
 

@@ -1,4 +1,18 @@
+import { useEffect, useRef, useState } from 'react';
+import { invoke } from '../shared/bridge';
+import { useSettings, type SettingsAccessor } from '../shared/settings';
 import type { PageSettings } from '../shared/types';
+import { SettingsControl } from './settings/controls';
+import { FEEDBACK_TYPES, PRODUCT_SITE, feedbackMailLink, openExternal, type FeedbackType } from './settings/external';
+import {
+  DIALOG_SETTINGS,
+  SECTION_BOXES,
+  SETTINGS_SECTIONS,
+  type DialogSetting,
+  type DialogValues,
+  type SectionKey,
+} from './settings/sections';
+import './settings/settings.css';
 
 export interface SettingsModalProps {
   isOpen: boolean;
@@ -6,17 +20,182 @@ export interface SettingsModalProps {
   onSave: (patch: Partial<PageSettings>) => Promise<void>;
 }
 
-// The frame of the settings dialog; its sections arrive in their own change.
-export function SettingsModal({ isOpen, onClose }: SettingsModalProps) {
-  if (!isOpen) return null;
+const camel = (key: string) => key.replace(/(^|_)([a-z])/g, (_m, _sep: string, letter: string) => letter.toUpperCase());
+
+function readSetting(settings: SettingsAccessor, key: DialogSetting): Promise<unknown> {
+  const getter = (settings as unknown as Record<string, () => Promise<unknown>>)[`get${camel(key)}`];
+  return getter ? getter() : Promise.resolve(undefined);
+}
+
+// A missing lead-time list reads as the default [5]; an empty one stays empty.
+function shown(key: DialogSetting, value: unknown): unknown {
+  if ((key === 'reminder_before_task' || key === 'reminder_before_step') && value === undefined) return [5];
+  return value;
+}
+
+export function SettingsModal({ isOpen, ...props }: SettingsModalProps) {
+  return isOpen ? <OpenSettings {...props} /> : null;
+}
+
+function OpenSettings({ onClose, onSave }: Omit<SettingsModalProps, 'isOpen'>) {
+  const settings = useSettings();
+  const [section, setSection] = useState<SectionKey>('global');
+  const [loading, setLoading] = useState(true);
+  const [values, setValues] = useState<DialogValues>({});
+  const [version, setVersion] = useState('');
+  const [feedbackType, setFeedbackType] = useState<FeedbackType>('help');
+  const [feedbackText, setFeedbackText] = useState('');
+  // Saves of one setting still unanswered: the control shows the stored value once the last has answered.
+  const unanswered = useRef(new Map<DialogSetting, number>());
+
+  useEffect(() => {
+    let mounted = true;
+    invoke<string>('get_app_version').then(
+      (answer) => mounted && setVersion(answer),
+      () => undefined,
+    );
+    void Promise.all(DIALOG_SETTINGS.map((key) => readSetting(settings, key))).then((answers) => {
+      if (!mounted) return;
+      setValues(Object.fromEntries(DIALOG_SETTINGS.map((key, index) => [key, shown(key, answers[index])])));
+      setLoading(false);
+    });
+    return () => {
+      mounted = false;
+    };
+  }, [settings]);
+
+  const change = (key: DialogSetting, next: unknown) => {
+    setValues((current) => ({ ...current, [key]: next }));
+    unanswered.current.set(key, (unanswered.current.get(key) ?? 0) + 1);
+    void onSave({ [key]: next }).then(() => {
+      const left = (unanswered.current.get(key) ?? 1) - 1;
+      unanswered.current.set(key, left);
+      // A failed save leaves the cache as it was: show what is stored, not what was clicked.
+      if (left === 0) setValues((current) => ({ ...current, [key]: shown(key, settings.getSettings()[key]) }));
+    });
+  };
+
+  const sendFeedback = async () => {
+    if (feedbackText.trim() === '') return;
+    try {
+      await openExternal(feedbackMailLink(feedbackType, feedbackText));
+    } catch (error) {
+      console.error('Failed to open the feedback mail:', error);
+    }
+  };
+
+  const openSite = () => {
+    openExternal(PRODUCT_SITE).catch((error) => console.error('Failed to open the web site:', error));
+  };
+
+  const current = SETTINGS_SECTIONS.find((entry) => entry.key === section);
+
+  const body = () => {
+    if (section === 'feedback') {
+      const typeEntry = FEEDBACK_TYPES.find((entry) => entry.type === feedbackType);
+      return (
+        <>
+          <div className="settings-section">
+            <h4 className="settings-section-title">反馈类型</h4>
+            <div className="settings-btn-group">
+              {FEEDBACK_TYPES.map((entry) => (
+                <button
+                  key={entry.type}
+                  className={entry.type === feedbackType ? 'settings-option-btn active' : 'settings-option-btn'}
+                  onClick={() => setFeedbackType(entry.type)}
+                >
+                  {entry.label}
+                </button>
+              ))}
+            </div>
+          </div>
+          <div className="settings-section">
+            <h4 className="settings-section-title">反馈内容</h4>
+            <textarea
+              className="feedback-textarea"
+              rows={8}
+              placeholder={typeEntry?.placeholder}
+              value={feedbackText}
+              onChange={(event) => setFeedbackText(event.target.value)}
+            />
+            <button
+              className="feedback-send-btn"
+              disabled={feedbackText.trim() === ''}
+              onClick={() => void sendFeedback()}
+            >
+              发送邮件
+            </button>
+          </div>
+        </>
+      );
+    }
+    if (section === 'about') {
+      return (
+        <div className="settings-section">
+          <h4 className="settings-section-title">应用信息</h4>
+          <div className="settings-item">
+            <span className="settings-label">应用名称</span>
+            <span className="settings-value">岚札</span>
+          </div>
+          <div className="settings-item">
+            <span className="settings-label">版本</span>
+            <span className="settings-value">{version ? `v${version}` : '加载中...'}</span>
+          </div>
+          <div className="settings-item clickable" onClick={openSite}>
+            <span className="settings-label">官网</span>
+            <span className="settings-value">{PRODUCT_SITE}</span>
+          </div>
+          <div className="settings-item">
+            <span className="settings-label">描述</span>
+            <span className="settings-value">记录岚札，随时随地</span>
+          </div>
+        </div>
+      );
+    }
+    return SECTION_BOXES[section].map((box, boxIndex) => (
+      <div className="settings-section" key={boxIndex}>
+        {box.map((group) => [
+          <h4 className="settings-section-title" key={group.title}>
+            {group.title}
+          </h4>,
+          ...group.controls.map((control) => (
+            <SettingsControl key={control.key} control={control} values={values} onChange={change} />
+          )),
+        ])}
+      </div>
+    ));
+  };
+
   return (
-    <div className="modal-overlay settings-overlay" onClick={onClose}>
-      <div className="modal settings-modal" onClick={(event) => event.stopPropagation()}>
-        <h3>设置</h3>
-        <div className="modal-actions">
-          <button className="cancel-btn" onClick={onClose}>
-            关闭
-          </button>
+    <div className="settings-modal-overlay" onClick={onClose}>
+      <div className="settings-modal" onClick={(event) => event.stopPropagation()}>
+        <div className="settings-sidebar">
+          <div className="settings-sidebar-header">
+            <h3>设置</h3>
+          </div>
+          <nav className="settings-nav">
+            {SETTINGS_SECTIONS.map((entry) => (
+              <button
+                key={entry.key}
+                className={entry.key === section ? 'settings-nav-item active' : 'settings-nav-item'}
+                onClick={() => setSection(entry.key)}
+              >
+                <span className="settings-nav-icon">{entry.icon}</span>
+                <span className="settings-nav-label">{entry.label}</span>
+              </button>
+            ))}
+          </nav>
+        </div>
+        <div className="settings-content">
+          <div className="settings-content-header">
+            <h3>{current?.label}</h3>
+            <button className="settings-close-btn" onClick={onClose}>
+              ✕
+            </button>
+          </div>
+          <div className="settings-content-body">
+            {loading ? <div className="settings-loading">加载中...</div> : body()}
+          </div>
         </div>
       </div>
     </div>

@@ -46,9 +46,20 @@ export type SettingsAccessor = Getters &
     toggleCollapsedTask(taskId: string): Promise<string[]>;
   };
 
+// A patch may be computed from the cache its update finds, for a change built on the value before it.
+export type SettingsPatch = Partial<PageSettings> | ((cache: PageSettings) => Partial<PageSettings>);
+
+// Keys that the native record has no field for, which a page keeps in a store of its own.
+export interface LocalSettings {
+  read(): Partial<PageSettings>;
+  write(patch: Partial<PageSettings>): void;
+}
+
 export interface SettingsStore {
+  // Before the first load: where the page keeps the keys that the native side drops.
+  keepLocally(local: LocalSettings): void;
   loadSettings(): Promise<void>;
-  updateSettings(patch: Partial<PageSettings>): Promise<void>;
+  updateSettings(patch: SettingsPatch): Promise<void>;
   getSettings(): PageSettings;
   // Called after every change of the cache (a load or a saved update); answers the unsubscribe.
   subscribe(listener: () => void): () => void;
@@ -65,6 +76,7 @@ function freshDefaults(): PageSettings {
 
 export function createSettingsStore(): SettingsStore {
   let cache: PageSettings = freshDefaults();
+  let local: LocalSettings | undefined;
   const listeners = new Set<() => void>();
   const replaceCache = (next: PageSettings) => {
     cache = next;
@@ -93,22 +105,24 @@ export function createSettingsStore(): SettingsStore {
     try {
       const stored = await invoke<PageSettings>('load_app_settings');
       loaded = true;
-      replaceCache(stored);
+      replaceCache({ ...stored, ...local?.read() });
     } catch (error) {
       console.error('Failed to load settings:', error);
-      replaceCache(freshDefaults());
+      replaceCache({ ...freshDefaults(), ...local?.read() });
     }
   };
 
-  const update = (patch: Partial<PageSettings>) => async (): Promise<void> => {
+  const update = (patch: SettingsPatch) => async (): Promise<void> => {
     if (!loaded) await load();
+    const changes = typeof patch === 'function' ? patch(cache) : patch;
     if (!loaded) {
       console.error('Failed to save settings:', 'settings were never loaded');
       return;
     }
-    const merged: PageSettings = { ...cache, ...patch };
+    const merged: PageSettings = { ...cache, ...changes };
     try {
       await invoke('save_app_settings', { settings: merged });
+      local?.write(changes);
       replaceCache(merged);
     } catch (error) {
       console.error('Failed to save settings:', error);
@@ -116,6 +130,7 @@ export function createSettingsStore(): SettingsStore {
   };
 
   const store: SettingsStore = {
+    keepLocally: (where) => void (local = where),
     loadSettings: () => serialise(load),
     updateSettings: (patch) => serialise(update(patch)),
     getSettings: () => cache,
@@ -132,10 +147,14 @@ function buildAccessor(store: SettingsStore): SettingsAccessor {
   const members: Record<string, unknown> = {
     getSettings: store.getSettings,
     updateSettings: store.updateSettings,
+    // Built on the list the previous update left, so two quick toggles do not both start from the same one.
     async toggleCollapsedTask(taskId: string): Promise<string[]> {
-      const current = store.getSettings().collapsed_tasks ?? [];
-      const next = current.includes(taskId) ? current.filter((id) => id !== taskId) : [...current, taskId];
-      await store.updateSettings({ collapsed_tasks: next });
+      let next: string[] = [];
+      await store.updateSettings((cache) => {
+        const current = cache.collapsed_tasks ?? [];
+        next = current.includes(taskId) ? current.filter((id) => id !== taskId) : [...current, taskId];
+        return { collapsed_tasks: next };
+      });
       return next;
     },
   };
@@ -151,6 +170,7 @@ function buildAccessor(store: SettingsStore): SettingsAccessor {
 const pageStore = createSettingsStore();
 const pageAccessor = pageStore.accessor();
 
+export const keepSettingsLocally = pageStore.keepLocally;
 export const loadSettings = pageStore.loadSettings;
 export const updateSettings = pageStore.updateSettings;
 export const getSettings = pageStore.getSettings;

@@ -15,6 +15,14 @@ export const statusLabels: Record<TaskStatus, string> = {
   Skipped: '已跳过',
 };
 
+// The status menus' entries, in their order; they say 跳过 where the labels say 已跳过.
+export const statusMenuEntries: readonly { status: TaskStatus; label: string }[] = [
+  { status: 'InProgress', label: '进行中' },
+  { status: 'Completed', label: '已完成' },
+  { status: 'Skipped', label: '跳过' },
+  { status: 'Pending', label: '待处理' },
+];
+
 interface HasStatus {
   status?: string | null;
 }

@@ -1,14 +1,6 @@
 import { useEffect } from 'react';
-import { statusMarks } from '../../shared/status';
+import { statusMarks, statusMenuEntries } from '../../shared/status';
 import type { TaskStatus } from '../../shared/types';
-
-// The menu's entries, in their order; "跳过" rather than the label "已跳过".
-export const STATUS_MENU_ENTRIES: readonly { status: TaskStatus; label: string }[] = [
-  { status: 'InProgress', label: '进行中' },
-  { status: 'Completed', label: '已完成' },
-  { status: 'Skipped', label: '跳过' },
-  { status: 'Pending', label: '待处理' },
-];
 
 export interface StatusMenuProps {
   x: number;
@@ -31,7 +23,7 @@ export function StatusMenu({ x, y, onChoose, onClose }: StatusMenuProps) {
 
   return (
     <div className="status-menu" style={{ left: x, top: y }}>
-      {STATUS_MENU_ENTRIES.map(({ status, label }) => (
+      {statusMenuEntries.map(({ status, label }) => (
         <div
           key={status}
           className="status-option"

@@ -1,4 +1,4 @@
-import { useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
+import { useLayoutEffect, useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
 import {
   BOLD,
   FORMAT_ACTIONS,
@@ -44,14 +44,26 @@ export function MdEditor({
   const mode = showModeSwitch ? chosenMode : 'edit';
   const textArea = useRef<HTMLTextAreaElement>(null);
 
-  // The caller redraws with the new value first; the caret is placed on the frame after.
+  // The caret goes in place once the caller has redrawn with the new value: at once when the redraw
+  // comes with the change, before the next key can land at a stale caret, else on the next frame.
+  const pendingCaret = useRef<TextEdit | null>(null);
+  const placeCaret = (edit: TextEdit) => {
+    pendingCaret.current = null;
+    const area = textArea.current;
+    if (!area) return;
+    area.focus();
+    area.setSelectionRange(edit.caret, edit.caret);
+  };
+  useLayoutEffect(() => {
+    const pending = pendingCaret.current;
+    if (pending && pending.value === value) placeCaret(pending);
+  }, [value]);
+
   const commit = (edit: TextEdit) => {
+    pendingCaret.current = edit;
     onChange(edit.value);
     requestAnimationFrame(() => {
-      const area = textArea.current;
-      if (!area) return;
-      area.focus();
-      area.setSelectionRange(edit.caret, edit.caret);
+      if (pendingCaret.current === edit) placeCaret(edit);
     });
   };
 

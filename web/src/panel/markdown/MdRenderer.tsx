@@ -1,4 +1,4 @@
-import type { MouseEvent } from 'react';
+import { memo, type MouseEvent } from 'react';
 import Markdown from 'react-markdown';
 import rehypeHighlight from 'rehype-highlight';
 import remarkGfm from 'remark-gfm';
@@ -45,7 +45,9 @@ function keepPageInPlace(event: MouseEvent<HTMLElement>) {
   }
 }
 
-export function MdRenderer({ content, className = '', truncate }: MdRendererProps) {
+// The same properties render the same tree: a redraw of the caller (a key typed in a dialog over
+// the cards) parses nothing again.
+export const MdRenderer = memo(function MdRenderer({ content, className = '', truncate }: MdRendererProps) {
   const text = truncateByLines(content, truncate);
   if (text.trim() === '') return <span className={classes('md-empty', className)}>无内容</span>;
   return (
@@ -55,4 +57,4 @@ export function MdRenderer({ content, className = '', truncate }: MdRendererProp
       </Markdown>
     </div>
   );
-}
+});
