@@ -17,6 +17,7 @@ const isPage = (name) => (url) => url === `pindle://localhost/${name}`;
 const starting = { timeout: 30000 };
 
 const BALL = "岚札";
+const PANEL = "岚札 - 任务管理";
 const BALL_HALF = 25;
 
 const onlyWindow = (name) => onlyWindowNamed(name, starting);
@@ -95,6 +96,52 @@ describe("one running program", () => {
       assert.deepEqual(back, [], `moves that went back, in ${JSON.stringify(moves)}`);
     });
   }
+
+  test("a double press on the panel header's free area maximises the panel, another restores it; a press and drag moves it", async () => {
+    const panel = await openPage(app.port, isPage("panel.html"));
+    try {
+      const panelId = await onlyWindow(PANEL);
+      // A spot of the header that is the drag region itself, not one of its buttons.
+      const spot = await panel.evaluate(`(() => {
+        for (let x = 5; x < innerWidth; x += 5) {
+          const element = document.elementFromPoint(x, 20);
+          if (element && element.hasAttribute('data-drag-region')) return x;
+        }
+        return null;
+      })()`);
+      assert.ok(spot, "the header has a free spot");
+      const maximised = async () => /_NET_WM_STATE_MAXIMIZED_HORZ/.test(await x.property(panelId, "_NET_WM_STATE"));
+      const normal = await x.geometry(panelId);
+      for (const delay of [60, 200]) {
+        const g = await x.geometry(panelId);
+        await xdotool("mousemove", g.x + spot, g.y + 20, "click", "--repeat", 2, "--delay", delay, 1);
+        await waitFor(maximised, { what: `the panel maximised (presses ${delay} ms apart)` });
+        await waitFor(async () => (await x.geometry(panelId)).width === 1280, { what: "the panel screen-wide" });
+        await xdotool("mousemove", spot, 20, "click", "--repeat", 2, "--delay", delay, 1);
+        await waitFor(async () => !(await maximised()), { what: `the panel restored (presses ${delay} ms apart)` });
+        await waitFor(async () => {
+          const back = await x.geometry(panelId);
+          return back.x === normal.x && back.y === normal.y && back.width === normal.width;
+        }, { what: "the panel at its place and size again" });
+      }
+
+      // The header still drags: pressed, moved in steps, released.
+      const from = await x.geometry(panelId);
+      const [dx, dy] = [-120, 60];
+      await xdotool("mousemove", from.x + spot, from.y + 20, "mousedown", 1);
+      for (let i = 1; i <= 4; i++) {
+        await sleep(50);
+        await xdotool("mousemove", from.x + spot + (dx * i) / 4, from.y + 20 + (dy * i) / 4);
+      }
+      await xdotool("mouseup", 1);
+      await waitFor(async () => {
+        const to = await x.geometry(panelId);
+        return to.x === from.x + dx && to.y === from.y + dy;
+      }, { what: "the panel dragged by the header" });
+    } finally {
+      panel.close();
+    }
+  });
 
   test("the tray's 显示悬浮球 brings the ball back, on top, after show-desktop, minimise and unmap", async () => {
     const place = await x.geometry(ballId);

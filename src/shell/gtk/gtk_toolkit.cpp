@@ -37,6 +37,7 @@ class GtkToolkitWindow final : public Window {
   void on_close_requested(CloseRequestHandler handler) override { close_handlers_.push_back(std::move(handler)); }
 
   GtkWindow* native() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+  Status start_user_move();
 
  private:
   Status show_with_focus(bool take_focus);
@@ -52,6 +53,7 @@ class GtkToolkitWindow final : public Window {
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
@@ -63,6 +65,14 @@ class GtkToolkitWindow final : public Window {
   WebKitWebView* view_;
   std::optional<PhysicalPosition> last_position_;  // as the window last reported it
   std::optional<PhysicalPosition> moving_to_;      // where it was last put
+  // The last primary press and release in the window: screen position in GDK's units, server time.
+  struct PointerButton {
+    double x_root = 0;
+    double y_root = 0;
+    guint32 time = 0;
+  };
+  std::optional<PointerButton> primary_press_;
+  std::optional<PointerButton> primary_release_;
   std::vector<MovedHandler> moved_handlers_;
   std::vector<CloseRequestHandler> close_handlers_;
 };
@@ -112,6 +122,8 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   // Before the view's own handlers, which turn crossings into the page's mouse moves.
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "enter-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(view_, "leave-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
@@ -288,6 +300,39 @@ gboolean GtkToolkitWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer
   return FALSE;
 }
 
+gboolean GtkToolkitWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  const PointerButton button{event->x_root, event->y_root, event->time};
+  if (event->type == GDK_BUTTON_PRESS) window->primary_press_ = button;
+  if (event->type == GDK_BUTTON_RELEASE) window->primary_release_ = button;
+  return FALSE;
+}
+
+Status GtkToolkitWindow::start_user_move() {
+  if (!window_) return window_closed(label_);
+  if (!primary_press_) return {};
+  GdkWindow* native = gtk_widget_get_window(window_);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+  GdkModifierType buttons{};
+  if (native) gdk_device_get_state(pointer, native, nullptr, &buttons);
+  if (buttons & GDK_BUTTON1_MASK) {
+    // From the press point: the window keeps the spot that was grabbed under the pointer.
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, to_pixels(primary_press_->x_root),
+                               to_pixels(primary_press_->y_root), GDK_CURRENT_TIME);
+    return {};
+  }
+  // The page heard of the drag only after the release (it was busy): a window manager's move begun now
+  // would hold the window until the next press, and eat it. The drag is done by hand instead.
+  if (primary_release_ && primary_release_->time >= primary_press_->time) {
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    move_to(x + to_pixels(primary_release_->x_root - primary_press_->x_root),
+            y + to_pixels(primary_release_->y_root - primary_press_->y_root));
+  }
+  return {};
+}
+
 gboolean GtkToolkitWindow::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   // GDK gives a crossing the screen position of the window's last reported corner plus the pointer's
   // place in the window. A window moved under a still pointer crosses it before its new corner is
@@ -332,6 +377,12 @@ std::shared_ptr<Window> GtkToolkit::find_window(std::string_view label) { return
 GtkWindow* GtkToolkit::native_window(std::string_view label) {
   auto window = window_of(label);
   return window ? window->native() : nullptr;
+}
+
+Status GtkToolkit::start_user_move(std::string_view label) {
+  auto window = window_of(label);
+  if (!window) return Error{"window `" + std::string(label) + "` not found"};
+  return window->start_user_move();
 }
 
 Result<std::shared_ptr<Window>> GtkToolkit::create_window(const WindowSpec& spec) {

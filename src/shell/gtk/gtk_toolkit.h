@@ -38,8 +38,11 @@ class GtkToolkit final : public Toolkit {
   bool on_main_thread() const override;
   void request_exit(int code) override;
 
-  // The native window of a label, or null; for the host's own services (dialogs, dragging).
+  // The native window of a label, or null; for the host's own services (dialogs, maximising).
   GtkWindow* native_window(std::string_view label);
+  // Lets the window manager move the window with the pointer, from where the primary button was pressed
+  // in it, while that button is still down; nothing once it is up.
+  Status start_user_move(std::string_view label);
 
   // Runs the event loop until request_exit; answers the requested code.
   int run();
