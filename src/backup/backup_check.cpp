@@ -1,6 +1,7 @@
 #include "backup/backup_check.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -60,7 +61,12 @@ Result<BackupFile> create_backup(std::string_view data_type, std::string_view co
   const std::string stamp = format_utc_time(clock(), "%Y-%m-%d_%H%M%S");
   std::string filename = fmt::format("{}_{}.json", data_type, stamp);
   const std::filesystem::path path = folder / filename;
-  if (auto written = write_file_atomically(path, content); !written) {
+  // A copy is as private as the list it copies.
+  std::optional<unsigned> mode;
+  if (struct stat data_file{}; ::stat(data_file_path(data_type).c_str(), &data_file) == 0) {
+    mode = data_file.st_mode & 07777;
+  }
+  if (auto written = write_file_atomically(path, content, mode); !written) {
     return Error{fmt::format("写入备份文件失败: {}", written.error())};
   }
   std::error_code size_error;

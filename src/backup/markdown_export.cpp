@@ -81,7 +81,7 @@ std::string task_markdown(const Task& task, const UtcTime& export_time) {
 
 Status save_tasks_as_markdown(AppState& state, const std::filesystem::path& path, const Clock& clock) {
   auto tasks = state.tasks.lock();
-  return write_file_atomically(path, tasks_markdown(*tasks, clock()));
+  return write_named_file(path, tasks_markdown(*tasks, clock()));
 }
 
 Status save_task_as_markdown(AppState& state, const std::filesystem::path& path, std::string_view task_id,
@@ -90,7 +90,7 @@ Status save_task_as_markdown(AppState& state, const std::filesystem::path& path,
   const UtcTime export_time = clock();
   auto task = std::find_if(tasks->begin(), tasks->end(), [&](const Task& t) { return t.id == task_id; });
   if (task == tasks->end()) return Error{"Task not found"};
-  return write_file_atomically(path, task_markdown(*task, export_time));
+  return write_named_file(path, task_markdown(*task, export_time));
 }
 
 }  // namespace pindle

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "records/json_reader.h"
+
 namespace pindle {
 namespace {
 
@@ -26,6 +28,10 @@ Result<Int> read_integer(const JsonValue& value, std::string_view expected) {
     if (number > static_cast<std::uint64_t>(high)) return Error{invalid_value(value, expected)};
     return static_cast<Int>(number);
   }
+  // The reader could hold such a number only as a double; it is still an integer, out of range.
+  if (value.is_number_float() && is_integer_beyond_64_bits(value.get<double>())) {
+    return Error{invalid_value(value, expected)};
+  }
   if (!value.is_number_integer()) return Error{invalid_type(value, expected)};
   const auto number = value.get<std::int64_t>();
   if (number < low || number > high) return Error{invalid_value(value, expected)};
@@ -37,12 +43,22 @@ Result<std::string> read_string(const JsonValue& value) {
   return value.get<std::string>();
 }
 
+// The system ends a path at its first NUL byte, so such a text would name another file.
+Result<std::string> read_path(const JsonValue& value) {
+  auto text = read_string(value);
+  if (text && text.value().find('\0') != std::string::npos) {
+    return Error{invalid_value(value, "a file name or path without NUL bytes")};
+  }
+  return text;
+}
+
+template <Result<std::string> (*read_element)(const JsonValue&)>
 Result<std::vector<std::string>> read_string_list(const JsonValue& value) {
   if (!value.is_array()) return Error{invalid_type(value, "a sequence")};
   std::vector<std::string> list;
   list.reserve(value.size());
   for (const JsonValue& element : value) {
-    auto text = read_string(element);
+    auto text = read_element(element);
     if (!text) return Error{text.error()};
     list.push_back(std::move(text).value());
   }
@@ -127,12 +143,18 @@ Result<std::optional<bool>> Arguments::optional_flag(std::string_view key) const
   return optional<bool>(key, read_flag);
 }
 
+Result<std::string> Arguments::path(std::string_view key) const { return required<std::string>(key, read_path); }
+
 Result<std::vector<std::string>> Arguments::texts(std::string_view key) const {
-  return required<std::vector<std::string>>(key, read_string_list);
+  return required<std::vector<std::string>>(key, read_string_list<read_string>);
 }
 
 Result<std::optional<std::vector<std::string>>> Arguments::optional_texts(std::string_view key) const {
-  return optional<std::vector<std::string>>(key, read_string_list);
+  return optional<std::vector<std::string>>(key, read_string_list<read_string>);
+}
+
+Result<std::vector<std::string>> Arguments::paths(std::string_view key) const {
+  return required<std::vector<std::string>>(key, read_string_list<read_path>);
 }
 
 Result<std::vector<std::uint8_t>> Arguments::bytes(std::string_view key) const {

@@ -29,6 +29,9 @@ class Arguments {
   Result<std::optional<bool>> optional_flag(std::string_view key) const;
   Result<std::vector<std::string>> texts(std::string_view key) const;
   Result<std::optional<std::vector<std::string>>> optional_texts(std::string_view key) const;
+  // Texts that name files: a NUL byte in one is refused.
+  Result<std::string> path(std::string_view key) const;
+  Result<std::vector<std::string>> paths(std::string_view key) const;
   Result<std::vector<std::uint8_t>> bytes(std::string_view key) const;
   Result<TaskStatus> task_status(std::string_view key) const;
   Result<StepStatus> step_status(std::string_view key) const;
@@ -75,6 +78,8 @@ using Float64 = ArgumentSpec<&Arguments::float64>;
 using OptionalFlag = ArgumentSpec<&Arguments::optional_flag>;
 using Texts = ArgumentSpec<&Arguments::texts>;
 using OptionalTexts = ArgumentSpec<&Arguments::optional_texts>;
+using Path = ArgumentSpec<&Arguments::path>;
+using Paths = ArgumentSpec<&Arguments::paths>;
 using Bytes = ArgumentSpec<&Arguments::bytes>;
 using TaskStatusArg = ArgumentSpec<&Arguments::task_status>;
 using StepStatusArg = ArgumentSpec<&Arguments::step_status>;

@@ -68,7 +68,7 @@ CommandAnswer invoke_save_attachment(CommandContext& context, const CommandReque
       [&](const std::string& idea_id, const std::vector<std::uint8_t>& file_data, const std::string& file_name) {
         return save_attachment(context.state, idea_id, file_data, file_name);
       },
-      Text{"ideaId"}, Bytes{"fileData"}, Text{"fileName"});
+      Text{"ideaId"}, Bytes{"fileData"}, Path{"fileName"});
 }
 
 CommandAnswer invoke_delete_attachment(CommandContext& context, const CommandRequest& request) {
@@ -77,7 +77,7 @@ CommandAnswer invoke_delete_attachment(CommandContext& context, const CommandReq
       [&](const std::string& idea_id, const std::string& path) {
         return delete_attachment(context.state, idea_id, path);
       },
-      Text{"ideaId"}, Text{"attachmentPath"});
+      Text{"ideaId"}, Path{"attachmentPath"});
 }
 
 CommandAnswer invoke_update_idea_attachments(CommandContext& context, const CommandRequest& request) {
@@ -86,7 +86,7 @@ CommandAnswer invoke_update_idea_attachments(CommandContext& context, const Comm
       [&](const std::string& idea_id, std::vector<std::string> attachments) {
         return update_idea_attachments(context.state, idea_id, std::move(attachments));
       },
-      Text{"ideaId"}, Texts{"attachments"});
+      Text{"ideaId"}, Paths{"attachments"});
 }
 
 constexpr CommandEntry entries[] = {

@@ -59,6 +59,8 @@ Result<std::string> stored_attachment_path(std::string_view idea_id, std::string
 }
 
 void remove_attachment_file(std::string_view stored_path) {
+  // An entry from a hand-edited file: the system would read only its part before the NUL.
+  if (stored_path.find('\0') != std::string_view::npos) return;
   std::error_code error;
   const fs::path file = fs::canonical(fs::path(stored_path), error);
   if (error) return;

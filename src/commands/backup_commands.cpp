@@ -25,7 +25,7 @@ CommandAnswer invoke_get_backup_status(CommandContext&, const CommandRequest& re
 CommandAnswer invoke_restore_from_latest_backup(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request, [&](const std::string& data_type) { return restore_from_latest_backup(context.state, data_type); },
-      Text{"dataType"});
+      Path{"dataType"});
 }
 
 CommandAnswer invoke_get_recovery_status(CommandContext&, const CommandRequest& request) {
@@ -35,7 +35,7 @@ CommandAnswer invoke_get_recovery_status(CommandContext&, const CommandRequest& 
 CommandAnswer invoke_save_tasks_as_markdown(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request, [&](const std::string& path) { return save_tasks_as_markdown(context.state, path, utc_now); },
-      Text{"path"});
+      Path{"path"});
 }
 
 CommandAnswer invoke_save_task_as_markdown(CommandContext& context, const CommandRequest& request) {
@@ -44,7 +44,7 @@ CommandAnswer invoke_save_task_as_markdown(CommandContext& context, const Comman
       [&](const std::string& path, const std::string& task_id) {
         return save_task_as_markdown(context.state, path, task_id, utc_now);
       },
-      Text{"path"}, Text{"taskId"});
+      Path{"path"}, Text{"taskId"});
 }
 
 constexpr CommandEntry entries[] = {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "host/bridge_message.h"
 #include "host/bridge_script.h"
 
 namespace pindle {
@@ -29,25 +30,6 @@ void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const cha
   g_object_unref(response);
   g_object_unref(stream);
   g_bytes_unref(body);
-}
-
-// A bridge message: {"cmd": text, "args": value} or {"cmd": text, "bytes": [numbers]}.
-std::optional<PageCall> parse_message(const std::string& text) {
-  auto message = JsonValue::parse(text, nullptr, false);
-  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) return std::nullopt;
-  PageCall call;
-  call.command = message["cmd"].get<std::string>();
-  if (message.contains("bytes") && message["bytes"].is_array()) {
-    std::vector<std::uint8_t> bytes;
-    for (const auto& byte : message["bytes"]) {
-      if (!byte.is_number_unsigned() || byte.get<unsigned>() > 255) return std::nullopt;
-      bytes.push_back(static_cast<std::uint8_t>(byte.get<unsigned>()));
-    }
-    call.payload = std::move(bytes);
-  } else {
-    call.payload = message.contains("args") ? message["args"] : JsonValue::object();
-  }
-  return call;
 }
 
 }  // namespace
@@ -151,7 +133,7 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   Caller caller{view_context->label, view_context->label, page && host->origins_.owns(page), page ? page : ""};
 
   gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-  auto call = text ? parse_message(text) : std::nullopt;
+  auto call = text ? read_bridge_message(text) : Result<PageCall>(Error{"the bridge message is not a text"});
   g_free(text);
   auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
   webkit_script_message_reply_ref(reply);
@@ -164,11 +146,12 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
     g_object_unref(context);
   };
   if (!call) {
-    answer(rejected_with("the bridge message is not a command call"));
+    answer(rejected_with(call.error()));
     return TRUE;
   }
-  call->caller = std::move(caller);
-  host->route_(std::move(*call), std::move(answer));
+  PageCall routed = std::move(call).value();
+  routed.caller = std::move(caller);
+  host->route_(std::move(routed), std::move(answer));
   return TRUE;
 }
 

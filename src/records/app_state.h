@@ -32,7 +32,8 @@ struct AppState {
   Guarded<std::optional<PanelPosition>> panel_position;
 };
 
-// Loads tasks, ideas and the panel position from their files; never fails.
+// Loads tasks, ideas and the panel position from their files; never fails. Start-up only: it first
+// removes what writers of crashed runs left in the data folder.
 std::unique_ptr<AppState> load_app_state();
 
 }  // namespace pindle

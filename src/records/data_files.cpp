@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -25,6 +27,30 @@ namespace fs = std::filesystem;
 namespace {
 
 bool is_absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// The system's calls end a path at its first NUL byte: such a path would name another file.
+bool has_nul_byte(const fs::path& path) { return path.native().find('\0') != std::string::npos; }
+
+// ".<name>.tmp-<pid>-<serial>": the pid tells a later start whose leftover it is.
+std::string temporary_name(const std::string& name, pid_t pid, unsigned serial) {
+  return fmt::format(".{}.tmp-{}-{}", name, pid, serial);
+}
+
+std::optional<pid_t> temporary_file_owner(std::string_view name) {
+  const std::size_t marker = name.rfind(".tmp-");
+  if (!name.starts_with('.') || marker == std::string_view::npos || marker < 2) return std::nullopt;
+  const std::string_view tail = name.substr(marker + 5);
+  const std::size_t dash = tail.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  pid_t pid = 0;
+  unsigned serial = 0;
+  const auto digits = [](std::string_view text, auto& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc{} && end == text.data() + text.size();
+  };
+  if (!digits(tail.substr(0, dash), pid) || !digits(tail.substr(dash + 1), serial) || pid <= 0) return std::nullopt;
+  return pid;
+}
 
 bool path_present(const fs::path& path) {
   struct stat info {};
@@ -147,17 +173,29 @@ std::string io_error_text(int err) {
   return fmt::format("{} (os error {})", message, err);
 }
 
-AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
+AtomicFileWriter::AtomicFileWriter(fs::path path, std::optional<unsigned> new_file_mode) : path_(std::move(path)) {
+  if (has_nul_byte(path_)) {
+    error_ = EINVAL;
+    return;
+  }
+  // A replaced file keeps its permissions, as it would when rewritten in place. The temporary file
+  // is created with them, so it is never readable by more people than the file it replaces.
+  std::optional<mode_t> mode = new_file_mode;
+  if (struct stat old{}; ::stat(path_.c_str(), &old) == 0) mode = old.st_mode & 07777;
   static std::atomic<unsigned> serial{0};
-  temp_ = path_.parent_path() / fmt::format(".{}.tmp-{}-{}", path_.filename().string(), ::getpid(), serial++);
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // A crashed process with the same pid may have left a name behind: the next one is taken.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temp_ = path_.parent_path() / temporary_name(path_.filename().string(), ::getpid(), serial++);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     error_ = errno;
     temp_.clear();
     return;
   }
-  // A replaced file keeps its permissions, as it would when rewritten in place.
-  if (struct stat old{}; ::stat(path_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+  // The umask narrowed the mode it was created with; now it is exactly the old file's.
+  if (mode) ::fchmod(fd_, *mode);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -191,13 +229,52 @@ Status AtomicFileWriter::commit() {
   return Status::success();
 }
 
-Status write_file_atomically(const fs::path& path, std::string_view bytes) {
-  AtomicFileWriter file(path);
+Status write_file_atomically(const fs::path& path, std::string_view bytes, std::optional<unsigned> new_file_mode) {
+  AtomicFileWriter file(path, new_file_mode);
   file.write(bytes);
   return file.commit();
 }
 
+Status write_named_file(const fs::path& path, std::string_view bytes) {
+  if (has_nul_byte(path)) return Error{io_error_text(EINVAL)};
+  fs::path target = path;
+  struct stat info {};
+  // The last name may be a chain of links; the folders on the way are the kernel's to follow.
+  for (int hops = 0; ::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++hops) {
+    std::error_code error;
+    const fs::path link = fs::read_symlink(target, error);
+    if (error) return Error{io_error_text(error.value())};
+    if (hops == 40) return Error{io_error_text(ELOOP)};
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  const bool exists = ::lstat(target.c_str(), &info) == 0;
+  if (!exists || (S_ISREG(info.st_mode) && info.st_nlink == 1)) return write_file_atomically(target, bytes);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Error{io_error_text(errno)};
+  int err = 0;
+  if (!write_all(fd, bytes)) {
+    err = errno;
+  } else if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    err = errno;  // a device may refuse the sync; what it was given is written all the same
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) return Error{io_error_text(err)};
+  return Status::success();
+}
+
+void remove_leftover_temporary_files(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    const auto pid = temporary_file_owner(name);
+    if (!pid) continue;
+    const bool gone = *pid == ::getpid() || (::kill(*pid, 0) != 0 && errno == ESRCH);
+    if (gone) ::unlink(entry->path().c_str());
+  }
+}
+
 std::optional<std::string> read_text_file(const fs::path& path) {
+  if (has_nul_byte(path)) return std::nullopt;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string text;

@@ -26,14 +26,21 @@ std::filesystem::path app_data_dir();
 std::string io_error_text(int err);
 
 // Writes `bytes` to a temporary file beside `path`, fsyncs it and renames it over `path`, so a reader
-// sees the whole old or the whole new file. Does not create the folder.
-Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// sees the whole old or the whole new file. Does not create the folder. A replaced file keeps its
+// mode; a new one gets `new_file_mode` when given, else 0666 less the umask.
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                             std::optional<unsigned> new_file_mode = std::nullopt);
+
+// Writes the file that `path` names, for files the user picked: a symbolic link is followed and its
+// target replaced atomically; a file with further hard links (or a device) is rewritten in place, so
+// that every name of it sees the new text.
+Status write_named_file(const std::filesystem::path& path, std::string_view bytes);
 
 // The same in pieces: write() as often as needed, then commit(). The first failure is kept and
 // answered by commit(); a writer dropped without a successful commit removes its temporary file.
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(std::filesystem::path path);
+  explicit AtomicFileWriter(std::filesystem::path path, std::optional<unsigned> new_file_mode = std::nullopt);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -53,6 +60,10 @@ class AtomicFileWriter {
 
 // Whole-file read; nullopt when the file is absent, unreadable or not valid UTF-8.
 std::optional<std::string> read_text_file(const std::filesystem::path& path);
+
+// Removes the temporary files that writers of processes now gone left in `folder` (a crash between
+// creating and renaming one). Run at start, before this process writes there.
+void remove_leftover_temporary_files(const std::filesystem::path& folder);
 
 std::vector<Task> load_tasks();  // never fails: empty on any fault
 std::vector<Idea> load_ideas();

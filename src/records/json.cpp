@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
 #include "json_reader.h"
 
 namespace pindle {
@@ -33,6 +35,53 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+JsonValue read_json_value(JsonReader& reader) {
+  switch (reader.peek()) {
+    case JsonReader::Kind::Object: {
+      JsonValue object = JsonValue::object();
+      reader.begin_object();
+      std::string key;
+      while (reader.next_member(key)) object[key] = read_json_value(reader);
+      return object;
+    }
+    case JsonReader::Kind::Array: {
+      JsonValue array = JsonValue::array();
+      reader.begin_array();
+      while (reader.next_element()) array.push_back(read_json_value(reader));
+      return array;
+    }
+    case JsonReader::Kind::String: return reader.read_string();
+    case JsonReader::Kind::True:
+    case JsonReader::Kind::False: return reader.read_bool();
+    case JsonReader::Kind::Null: reader.read_null(); return nullptr;
+    case JsonReader::Kind::Number: {
+      // As nlohmann keeps numbers: a signed integer, else an unsigned one, else a double.
+      const std::string_view token = reader.read_number();
+      const char* end = token.data() + token.size();
+      if (token.find_first_of(".eE") == std::string_view::npos) {
+        std::int64_t signed_value = 0;
+        if (auto [ptr, error] = std::from_chars(token.data(), end, signed_value); error == std::errc{} && ptr == end) {
+          return signed_value;
+        }
+        std::uint64_t unsigned_value = 0;
+        if (auto [ptr, error] = std::from_chars(token.data(), end, unsigned_value);
+            error == std::errc{} && ptr == end) {
+          return unsigned_value;
+        }
+      }
+      return json_number_value(token);
+    }
+    case JsonReader::Kind::End:
+    case JsonReader::Kind::Invalid: break;
+  }
+  reader.skip_value();  // throws the reader's own text for what is no value
+  return nullptr;
+}
+
+Result<JsonValue> parse_json_value(std::string_view text) {
+  return read_json_text<JsonValue>(text, [](JsonReader& reader) { return read_json_value(reader); });
+}
+
 std::string describe_json_value(const JsonValue& value) {
   switch (value.type()) {
     case JsonValue::value_t::null: return "null";
@@ -40,6 +89,9 @@ std::string describe_json_value(const JsonValue& value) {
     case JsonValue::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
     case JsonValue::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
     case JsonValue::value_t::number_float:
+      if (is_integer_beyond_64_bits(value.get<double>())) {
+        return fmt::format("integer `{}`", integer_text(value.get<double>()));
+      }
       return fmt::format("floating point `{}`", format_json_float(value.get<double>()));
     case JsonValue::value_t::string: {
       std::string text = "string ";

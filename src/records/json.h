@@ -4,9 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
+
 namespace pindle {
 
+class JsonReader;
+
 using JsonValue = nlohmann::ordered_json;
+
+// A JSON text from outside (a page's message, a request) as an in-memory value, read by the strict
+// reader: its nesting cap keeps the value shallow enough for every recursive walk over it (copies,
+// dumps), where an unbounded text would exhaust the stack.
+Result<JsonValue> parse_json_value(std::string_view text);
+// The value at the reader's position; faults are thrown like the reader's own.
+JsonValue read_json_value(JsonReader& reader);
 
 // Appends `text` as a JSON string literal: quote and backslash escaped, \b \t \n \f \r, other
 // controls as \u00xx, everything else (non-ASCII, '/', U+007F) as its UTF-8 bytes.

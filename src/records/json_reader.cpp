@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdlib>
 
 #include "json.h"
@@ -40,6 +42,18 @@ std::string format_json_float(double value) {
   if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
   return text;
 }
+
+double json_number_value(std::string_view token) {
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return ::strtod_l(std::string(token).c_str(), nullptr, c_locale);
+}
+
+bool is_integer_beyond_64_bits(double value) {
+  // 2^64 and -2^63 are exact doubles: the first values outside uint64 and int64.
+  return std::isfinite(value) && std::trunc(value) == value && (value >= 0x1p64 || value < -0x1p63);
+}
+
+std::string integer_text(double value) { return fmt::format("{:.0f}", value); }
 
 void JsonReader::fail(const std::string& message) const { throw JsonReadError(message); }
 
@@ -93,13 +107,15 @@ std::string JsonReader::describe_next() {
         const auto [ptr, error] = std::from_chars(token.data(), end, value);
         return error == std::errc{} && ptr == end;
       };
+      const double value = json_number_value(token);
       if (token.find_first_of(".eE") == std::string_view::npos && parses(signed_value)) {
         description = fmt::format("integer `{}`", signed_value);
       } else if (token.find_first_of(".eE-") == std::string_view::npos && parses(unsigned_value)) {
         description = fmt::format("integer `{}`", unsigned_value);
+      } else if (is_integer_beyond_64_bits(value)) {
+        description = fmt::format("integer `{}`", integer_text(value));
       } else {
-        description =
-            fmt::format("floating point `{}`", format_json_float(std::strtod(std::string(token).c_str(), nullptr)));
+        description = fmt::format("floating point `{}`", format_json_float(value));
       }
       break;
     }
@@ -160,6 +176,10 @@ std::int32_t JsonReader::read_i32(std::string_view expected) {
   const std::size_t start = pos_;
   const std::string_view token = scan_number();
   if (token.find_first_of(".eE") != std::string_view::npos) {
+    const double value = json_number_value(token);
+    if (is_integer_beyond_64_bits(value)) {
+      fail(fmt::format("invalid value: integer `{}`, expected {}", integer_text(value), expected));
+    }
     pos_ = start;
     fail_invalid_type(expected);
   }
@@ -169,6 +189,11 @@ std::int32_t JsonReader::read_i32(std::string_view expected) {
     fail(fmt::format("invalid value: integer `{}`, expected {}", token, expected));
   }
   return value;
+}
+
+std::string_view JsonReader::read_number() {
+  if (peek() != Kind::Number) fail_invalid_type("a number");
+  return scan_number();
 }
 
 std::uint32_t JsonReader::read_hex4() {

@@ -33,6 +33,8 @@ class JsonReader {
   void read_null();
   // A JSON integer (no fraction or exponent) within the 32-bit signed range.
   std::int32_t read_i32(std::string_view expected = "i32");
+  // Any JSON number, as its text.
+  std::string_view read_number();
 
   // Objects: begin_object(), then next_member(key) until it answers false (after the "}").
   void begin_object();
@@ -85,5 +87,14 @@ Result<T> read_json_text(std::string_view text, ReadFn&& read) {
 
 // "2.5", "2.0": the shortest exact text of a floating-point number, always with a decimal point.
 std::string format_json_float(double value);
+
+// The value of a JSON number's text, whatever the locale; beyond the double range it is infinite.
+double json_number_value(std::string_view token);
+
+// A whole number no 64-bit integer holds (such as 18446744073709551616, or 1e+21 as a page writes
+// it): readers keep it as a double, but for an integer argument it is a value out of range.
+bool is_integer_beyond_64_bits(double value);
+// Its decimal digits, exact for the double.
+std::string integer_text(double value);
 
 }  // namespace pindle

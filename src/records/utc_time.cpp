@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t seconds_per_day = 86400;
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -43,6 +43,10 @@ unsigned days_in_month(std::int64_t y, unsigned m) {
   static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && is_leap_year(y) ? 29 : days[m - 1];
 }
+
+// 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z.
+constexpr std::int64_t earliest_writable = days_from_civil(0, 1, 1) * seconds_per_day;
+constexpr std::int64_t latest_writable = days_from_civil(9999, 12, 31) * seconds_per_day + seconds_per_day - 1;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
@@ -158,7 +162,11 @@ Result<UtcTime> parse_rfc3339(std::string_view text) {
     return Error{"input is out of range"};
   }
   const std::int64_t local = days_from_civil(year, month, day) * seconds_per_day + hour * 3600 + minute * 60 + second;
-  return UtcTime{local - offset_seconds, nanos};
+  const std::int64_t utc = local - offset_seconds;
+  // The writer has four year digits: an offset that carries the instant out of 0000..9999 would be
+  // written in a form that no longer reads.
+  if (utc < earliest_writable || utc > latest_writable) return Error{"input is out of range"};
+  return UtcTime{utc, nanos};
 }
 
 std::string format_utc_time(const UtcTime& time, const char* pattern) {

@@ -210,5 +210,19 @@ TEST_F(DailyBackup, CreateBackupDescribesTheFileItWrote) {
   EXPECT_EQ(read("backups/" + tasks_copy), "[]");
 }
 
+TEST_F(DailyBackup, CopiesTakeTheModeOfTheListTheyCopy) {
+  namespace fs = std::filesystem;
+  using enum fs::perms;
+  for (const fs::perms mode : {owner_read | owner_write, owner_read | owner_write | group_read,
+                               owner_read | owner_write | group_read | others_read | others_write}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    fs::remove_all(data_dir());
+    write("tasks.json", task_list);
+    fs::permissions(data_dir() / "tasks.json", mode);
+    ASSERT_TRUE(check().status.ok());
+    EXPECT_EQ(fs::status(backups() / tasks_copy).permissions(), mode);
+  }
+}
+
 }  // namespace
 }  // namespace pindle

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data_folder.h"
 #include "records/data_files.h"
 
@@ -122,6 +124,56 @@ TEST_F(MarkdownFile, MissingFolderIsTheFileSystemsError) {
   EXPECT_EQ(save_tasks_as_markdown(state, path, clock).error(), io_error_text(ENOENT));
   EXPECT_EQ(save_task_as_markdown(state, path, "t1", clock).error(), io_error_text(ENOENT));
   EXPECT_FALSE(exists("no such folder"));
+}
+
+// The user picked a name; the file behind it is what gets the export, whatever kind of name it is.
+TEST_F(MarkdownFile, ExportWritesTheFileThatThePathNames) {
+  namespace fs = std::filesystem;
+  const std::string document = tasks_markdown(sample_tasks(), kExportTime);
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // makes data_dir()/"export.md" and, behind it, "target.md"
+    std::vector<const char*> holding_the_export;
+  } cases[] = {
+      {"a plain new file", [](const fs::path&) {}, {"export.md"}},
+      {"a link to a file",
+       [](const fs::path& dir) { fs::create_symlink(dir / "target.md", dir / "export.md"); },
+       {"export.md", "target.md"}},
+      {"a relative link to a file in another folder",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "sub");
+         fs::create_symlink("../target.md", dir / "sub" / "link.md");
+         fs::create_symlink("sub/link.md", dir / "export.md");
+       },
+       {"export.md", "sub/link.md", "target.md"}},
+      {"a link to a file not made yet",
+       [](const fs::path& dir) {
+         fs::remove(dir / "target.md");
+         fs::create_symlink("target.md", dir / "export.md");
+       },
+       {"export.md", "target.md"}},
+      {"a second hard link of a file",
+       [](const fs::path& dir) { fs::create_hard_link(dir / "target.md", dir / "export.md"); },
+       {"export.md", "target.md"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data_dir());
+    fs::create_directories(data_dir());
+    write("target.md", "the old text of the target");
+    c.make(data_dir());
+    const bool was_link = fs::is_symlink(data_dir() / "export.md");
+    ASSERT_TRUE(save_tasks_as_markdown(state, data_dir() / "export.md", clock).ok());
+    for (const char* name : c.holding_the_export) EXPECT_EQ(read(name), document) << name;
+    EXPECT_EQ(fs::is_symlink(data_dir() / "export.md"), was_link) << "the name keeps its kind";
+  }
+  EXPECT_EQ(fs::hard_link_count(data_dir() / "target.md"), 2u);
+}
+
+TEST_F(MarkdownFile, LinkLoopIsTheFileSystemsError) {
+  std::filesystem::create_symlink("b.md", data_dir() / "a.md");
+  std::filesystem::create_symlink("a.md", data_dir() / "b.md");
+  EXPECT_EQ(save_tasks_as_markdown(state, data_dir() / "a.md", clock).error(), io_error_text(ELOOP));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Argument decoding as the pages meet it: the rejection texts, optional versus required arguments,
 // the 32-bit limits and the status object form.
+#include <fmt/format.h>
+
+#include <fstream>
+
 #include "command_fixture.h"
 
 namespace pindle::testing {
@@ -79,6 +83,24 @@ TEST_F(ArgumentsTest, RejectsEachFormWithTheBridgeText) {
       {"save_app_settings", R"({})",
        "invalid args `settings` for command `save_app_settings`: command save_app_settings missing required key "
        "settings"},
+      // Integers beyond 64 bits, which the reader holds as doubles, are still integers out of range.
+      {"show_panel", R"({"floatballX": 0, "floatballY": 0, "tab": "tasks", "weeks": 18446744073709551616})",
+       "invalid args `weeks` for command `show_panel`: invalid value: integer `18446744073709551616`, expected i32"},
+      {"show_panel", R"({"floatballX": -99999999999999999999, "floatballY": 0, "tab": "tasks", "weeks": 1})",
+       "invalid args `floatballX` for command `show_panel`: invalid value: integer `-100000000000000000000`, "
+       "expected i32"},
+      {"save_attachment", R"({"ideaId": "i1", "fileData": [100000000000000000000], "fileName": "a.txt"})",
+       "invalid args `fileData` for command `save_attachment`: invalid value: integer `100000000000000000000`, "
+       "expected u8"},
+      {"save_attachment", R"({"ideaId": "i1", "fileData": [1e+21], "fileName": "a.txt"})",
+       "invalid args `fileData` for command `save_attachment`: invalid value: integer `1000000000000000000000`, "
+       "expected u8"},
+      {"update_idea_tags", R"({"ideaId": "i1", "tags": [18446744073709551616]})",
+       "invalid args `tags` for command `update_idea_tags`: invalid type: integer `18446744073709551616`, expected a "
+       "string"},
+      {"save_app_settings", R"({"settings": {"calendar_weeks": 18446744073709551616}})",
+       "invalid args `settings` for command `save_app_settings`: invalid value: integer `18446744073709551616`, "
+       "expected i32"},
   };
   const std::string file_before = tasks_file();
   for (const Request& r : rejected) {
@@ -88,6 +110,37 @@ TEST_F(ArgumentsTest, RejectsEachFormWithTheBridgeText) {
   }
   EXPECT_EQ(tasks_file(), file_before) << "a rejected call never reaches its body";
   EXPECT_EQ(state.tasks.lock()->front().status, TaskStatus::Pending);
+}
+
+// The system would read a path only up to its NUL byte, and so touch another file.
+TEST_F(ArgumentsTest, FileNamesAndPathsWithANulByteAreRefused) {
+  std::ofstream(work_dir() / "victim.txt") << "kept";
+  const std::string nul = "victim.txt\\u0000.md";
+  const struct {
+    const char* name;
+    std::string args;
+    const char* key;
+  } cases[] = {
+      {"save_tasks_as_markdown", R"({"path": ")" + nul + R"("})", "path"},
+      {"save_task_as_markdown", R"({"path": ")" + nul + R"(", "taskId": "t1"})", "path"},
+      {"save_attachment", R"({"ideaId": "i1", "fileData": [1], "fileName": ")" + nul + R"("})", "fileName"},
+      {"delete_attachment", R"({"ideaId": "i1", "attachmentPath": ")" + nul + R"("})", "attachmentPath"},
+      {"update_idea_attachments", R"({"ideaId": "i1", "attachments": ["a", ")" + nul + R"("]})", "attachments"},
+      {"restore_from_latest_backup", R"({"dataType": "tasks\u0000"})", "dataType"},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = call(c.name, c.args);
+    EXPECT_TRUE(answer.starts_with(
+        fmt::format("err \"invalid args `{}` for command `{}`: invalid value: string ", c.key, c.name)))
+        << answer;
+    EXPECT_TRUE(answer.ends_with(", expected a file name or path without NUL bytes\"")) << answer;
+  }
+  EXPECT_EQ(read_file(work_dir() / "victim.txt"), "kept");
+  std::vector<std::string> work_entries;
+  for (const auto& entry : std::filesystem::directory_iterator(work_dir()))
+    work_entries.push_back(entry.path().filename());
+  EXPECT_EQ(work_entries, std::vector<std::string>{"victim.txt"});
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "ideas.json")) << "no body ran";
 }
 
 TEST_F(ArgumentsTest, BytesPayloadFailsEveryPageArgumentButNotCommandsWithout) {

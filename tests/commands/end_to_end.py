@@ -87,6 +87,27 @@ class InvokeTest(InvokeHarness):
         self.assertEqual(code, 0)
         self.assertFalse(os.path.exists(self.data), "nothing here creates the data folder")
 
+    def test_deeply_nested_requests_are_answered_and_the_driver_lives_on(self):
+        deep = "[" * 50000 + "]" * 50000
+        lines = ['{"cmd": "%s", "%s": %s}' % (name, key, deep)
+                 for name in ("get_tasks", "create_task", "no_such_command") for key in ("args", "other")]
+        out, err, code = self.run_invoke(*lines, request("get_app_version"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual(len(out), len(lines) + 1)
+        for line in out[:-1]:
+            self.assertRegex(line, r'^err "pindle-invoke: the request is not JSON that can be read: recursion limit')
+        self.assertEqual(out[-1], 'ok "3.1.7"')
+
+    def test_a_path_with_a_nul_byte_touches_no_file(self):
+        with open(os.path.join(self.work, "victim.txt"), "w") as victim:
+            victim.write("kept")
+        out, _, code = self.run_invoke(request("save_tasks_as_markdown", {"path": "victim.txt\u0000.md"}),
+                                       request("save_task_as_markdown", {"path": "victim.txt\0.md", "taskId": "t"}))
+        self.assertEqual(code, 0)
+        self.assertEqual([line[:len('err "invalid args `path`')] for line in out], ['err "invalid args `path`'] * 2)
+        self.assertEqual(os.listdir(self.work), ["victim.txt"])
+        self.assertEqual(self.read(self.work, "victim.txt"), b"kept")
+
 
 if __name__ == "__main__":
     invoke_harness.INVOKE, FIXTURES = sys.argv[1], sys.argv[2]

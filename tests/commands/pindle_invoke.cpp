@@ -22,8 +22,14 @@ std::string json_text(std::string_view text) {
 }
 
 std::optional<pindle::CommandRequest> parse_request(const std::string& line, std::string& problem) {
-  const pindle::JsonValue request = pindle::JsonValue::parse(line, nullptr, false);
-  if (request.is_discarded() || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+  // The strict reader, whose nesting cap keeps a hostile line from exhausting the stack.
+  auto read = pindle::parse_json_value(line);
+  if (!read) {
+    problem = fmt::format("pindle-invoke: the request is not JSON that can be read: {}", read.error());
+    return std::nullopt;
+  }
+  const pindle::JsonValue request = std::move(read).value();
+  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     problem = "pindle-invoke: a request is a JSON object with a string \"cmd\"";
     return std::nullopt;
   }

@@ -49,6 +49,31 @@ describe("the floating ball's page", () => {
     );
   });
 
+  test("answers hostile bridge messages with an error and lives on", async () => {
+    // Straight to WebKit's handler, past hostBridge: what any script in a page could post.
+    const post = (text) =>
+      ball.evaluate(`window.webkit.messageHandlers.pindleHost.postMessage(${text}).then((reply) => reply)`);
+    const deep = "'{\"cmd\":\"get_tasks\",\"args\":' + '['.repeat(1e6) + ']'.repeat(1e6) + '}'";
+    assert.equal(
+      await post(deep),
+      '0"the bridge message is not a command call: recursion limit exceeded"',
+    );
+    assert.match(await post("'{\"cmd\": 5}'"), /^0"the bridge message is not a command call: invalid type: integer `5`/);
+    assert.equal(await post("{ cmd: 'get_app_version' }"), '0"the bridge message is not a text"');
+    assert.equal(await ball.evaluate("hostBridge.invoke('get_app_version')"), "3.1.7");
+  });
+
+  test("sends typed arrays and buffers as byte bodies", async () => {
+    const rejection = (args) =>
+      ball.evaluate(`hostBridge.invoke('delete_task', ${args}).then(() => 'resolved', (error) => error)`);
+    const bytesPayload =
+      "invalid args `taskId` for command `delete_task`: command delete_task expected a value for key taskId but the IPC call used a bytes payload";
+    for (const args of ["new Uint8Array([1, 2, 3])", "new Uint8Array(8).subarray(2, 5)", "new ArrayBuffer(4)"]) {
+      assert.equal(await rejection(args), bytesPayload, args);
+    }
+    assert.equal(await ball.evaluate("hostBridge.invoke('get_app_version', new Uint8Array([1]))"), "3.1.7");
+  });
+
   test("is refused confirm and the host commands the table does not grant", async () => {
     assert.equal(
       await ball.evaluate("confirm('sure?').then(() => 'resolved', (error) => error)"),

@@ -223,7 +223,21 @@ describe("tasks, their dialogs and the settings in the running program", () => {
     await panel.waitFor(".delete-confirm-text", "确定要删除此任务吗？");
     await panel.press(confirmCancel, "取消");
     await panel.gone(".modal-overlay");
+
+    // The card's own menus and its add-step field, closed again without a change.
+    await panel.press(".task-menu-btn");
+    await panel.press(".task-menu-item", "⚙ 修改状态");
+    await panel.waitFor(".task-status-menu");
+    await panel.shot("tasks-task-status-menu.png");
+    await panel.press(".tasks-list");
+    await panel.gone(".task-status-menu");
+    await panel.press(".add-step input");
+    await panel.waitFor(".modal h3", "添加步骤");
+    await panel.shot("tasks-card-add-step-dialog.png");
+    await x.key("Escape");
+    await panel.gone(".modal-overlay");
     assert.equal(readJson("tasks.json").length, 1);
+    assert.equal(readJson("tasks.json")[0].steps.length, 2);
   });
 
   test("the export goes to the path typed into the real save dialog", async () => {

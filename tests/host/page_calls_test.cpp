@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace pindle {
 
 bool operator==(const CommandAnswer& a, const CommandAnswer& b) { return a.resolved == b.resolved && a.json == b.json; }
@@ -51,19 +53,17 @@ class RecordingServices : public HostServices {
 
 class PageCallTest : public ::testing::Test {
  protected:
-  // Routes one call from an app page of `label`; the answer, once it comes.
+  // Routes one call from an app page of `label`; its answer when it comes at once. The answers live
+  // on past this call, so a reply that a service sends later lands in live memory.
   std::optional<CommandAnswer> call(const std::string& command, JsonValue args = JsonValue::object(),
                                     std::string label = "panel", bool app_page = true) {
-    std::optional<CommandAnswer> answer;
-    int answers = 0;
+    auto answers = std::make_shared<std::vector<CommandAnswer>>();
     router.route(
         {command, std::move(args), {label, label, app_page, app_page ? "pindle://localhost/" : "https://x.example/"}},
-        [&](CommandAnswer given) {
-          answer = std::move(given);
-          ++answers;
-        });
-    EXPECT_LE(answers, 1);
-    return answer;
+        [answers](CommandAnswer given) { answers->push_back(std::move(given)); });
+    EXPECT_LE(answers->size(), 1u);
+    if (answers->empty()) return std::nullopt;
+    return answers->front();
   }
   static CommandAnswer rejected(const std::string& text) { return rejected_with(text); }
 
@@ -120,9 +120,12 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], resolved_with("/home/u/tasks.md"));
 
-  call("plugin:dialog|save");  // no options at all: an empty dialog, cancelled
-  services.finish_dialog(std::nullopt);
+  answers.clear();
+  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", "", true, "pindle://localhost/"}},
+               [&](CommandAnswer answer) { answers.push_back(answer); });
+  services.finish_dialog(std::nullopt);  // no options at all: an empty dialog, cancelled
   EXPECT_TRUE(services.dialog->filters.empty());
+  EXPECT_EQ(answers, std::vector<CommandAnswer>{resolved_with(nullptr)});
 }
 
 TEST_F(PageCallTest, AChosenFileNameThatIsNotUtf8StillAnswers) {

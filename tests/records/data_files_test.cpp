@@ -1,7 +1,9 @@
 #include "records/data_files.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <regex>
 
@@ -181,6 +183,61 @@ TEST_F(DataFiles, AtomicWriteKeepsPermissions) {
   ASSERT_TRUE(write_file_atomically(data_dir() / "tasks.json", "[1]").ok());
   EXPECT_EQ(read("tasks.json"), "[1]");
   EXPECT_EQ(fs::status(data_dir() / "tasks.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The temporary file must not be readable by others between its creation and the fchmod to the
+// old mode: with fchmod failing, what the file was created with shows.
+TEST_F(DataFiles, TemporaryFileIsCreatedWithTheModeOfTheFileItReplaces) {
+  write("tasks.json", "[]");
+  fs::permissions(data_dir() / "tasks.json", fs::perms::owner_read | fs::perms::owner_write);
+  const int code = run_in_child([] {
+    if (!fail_calls_with(EPERM, {SYS_fchmod})) return 2;
+    return save_tasks({sample_task("a")}).ok() ? 0 : 1;
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(load_tasks().size(), 1u);
+  EXPECT_EQ(fs::status(data_dir() / "tasks.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A crashed run of a process that had the same pid left the names the next writes would take.
+TEST_F(DataFiles, LeftoverTemporaryNamesAreSkipped) {
+  make_data_dir();
+  const std::string dir = data_dir().string();
+  const int code = run_in_child([dir] {
+    for (int serial = 0; serial < 500; ++serial) {
+      std::ofstream(fmt::format("{}/.tasks.json.tmp-{}-{}", dir, ::getpid(), serial)) << "left over";
+    }
+    return save_tasks({sample_task("a")}).ok() && load_tasks().size() == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(DataFiles, StartRemovesTemporaryFilesOfProcessesThatAreGone) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  write("tasks.json", std::string(valid_tasks_text));
+  const auto leftover = [](const char* file, pid_t pid) { return fmt::format(".{}.tmp-{}-3", file, pid); };
+  const std::vector<std::string> removed{leftover("tasks.json", gone), leftover("ideas.json", ::getpid())};
+  const std::vector<std::string> kept{leftover("settings.json", ::getppid()),  // a writer that still runs
+                                      ".tasks.json.tmp-x-1", ".tmp-1-1", "notes.tmp-1-1", "tasks.json"};
+  for (const auto& name : removed) write(name, "[");
+  for (const auto& name : kept) write(name, name == "tasks.json" ? std::string(valid_tasks_text) : "[");
+  EXPECT_EQ(load_app_state()->tasks.lock()->size(), 1u);
+  auto expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+}
+
+TEST_F(DataFiles, PathsWithANulByteNameNoFile) {
+  write("victim.txt", "kept");
+  const fs::path with_nul = data_dir() / std::string("victim.txt\0.md", 14);
+  EXPECT_EQ(write_file_atomically(with_nul, "x").error(), io_error_text(EINVAL));
+  EXPECT_EQ(write_named_file(with_nul, "x").error(), io_error_text(EINVAL));
+  EXPECT_EQ(read_text_file(with_nul), std::nullopt);
+  EXPECT_EQ(read("victim.txt"), "kept");
+  EXPECT_EQ(entries(), std::vector<std::string>{"victim.txt"});
 }
 
 TEST_F(DataFiles, WriteFailingHalfWayLeavesTheOldFileWhole) {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 // Runs `body` in a child process and answers its exit code (-1 when it did not exit normally).
@@ -30,8 +31,8 @@ inline bool limit_file_size(rlim_t bytes) {
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
-// Every rename of this process fails with `err` from now on.
-inline bool fail_renames_with(int err) {
+// Every call of this process to one of `calls` fails with `err` from now on.
+inline bool fail_calls_with(int err, std::initializer_list<unsigned> calls) {
 #if defined(__x86_64__)
   constexpr unsigned arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -39,11 +40,6 @@ inline bool fail_renames_with(int err) {
 #else
   return false;
 #endif
-  const unsigned calls[] = {
-#ifdef SYS_rename
-      SYS_rename,
-#endif
-      SYS_renameat, SYS_renameat2};
   std::vector<sock_filter> program{
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
@@ -57,4 +53,13 @@ inline bool fail_renames_with(int err) {
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Every rename of this process fails with `err` from now on.
+inline bool fail_renames_with(int err) {
+  return fail_calls_with(err, {
+#ifdef SYS_rename
+                                  SYS_rename,
+#endif
+                                  SYS_renameat, SYS_renameat2});
 }

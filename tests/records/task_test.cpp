@@ -163,6 +163,9 @@ TEST(TaskReader, ByKeyCases) {
        ReadCase{
            R"({"id":"x","title":"t","steps":[],"created_at":"2025-02-30T00:00:00Z","updated_at":"2025-01-01T00:00:00Z"})",
            "input is out of range"},
+       ReadCase{R"({"id":"x","title":"t","steps":[],"created_at":"9999-12-31T23:30:00-01:00",)"
+                R"("updated_at":"2025-01-01T00:00:00Z"})",
+                "input is out of range"},
        ReadCase{R"({"id":"x","title":"t","steps":[)" STEP("") "]," TIMES "}", "missing field `status`"},
        ReadCase{R"({"id":"x","title":"t","steps":[)" STEP(R"("status":{"Completed":null},)") "]," TIMES "}", nullptr},
        ReadCase{R"({"id":"x","title":"t","steps":[)" STEP(R"("status":{"Completed":1},)") "]," TIMES "}",

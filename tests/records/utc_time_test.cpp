@@ -34,11 +34,19 @@ TEST(UtcTime, ParsesTheAcceptedForms) {
       {"2025-03-01T08:00:00.1234567891Z", "2025-03-01T08:00:00.123456789Z"},
       {"2025-03-01T08:00:00.5Z \n", "2025-03-01T08:00:00.500Z"},
       {"2024-02-29T00:00:00Z", "2024-02-29T00:00:00Z"},
+      {"0000-01-01T00:00:00Z", "0000-01-01T00:00:00Z"},
+      {"0000-01-01T01:30:00+01:00", "0000-01-01T00:30:00Z"},
+      {"9999-12-31T23:59:59.999999999Z", "9999-12-31T23:59:59.999999999Z"},
+      {"9999-12-31T22:30:00-01:00", "9999-12-31T23:30:00Z"},
   };
+  // What reads is written in a form that reads back to the same instant.
   for (const auto& [text, written] : cases) {
     const auto time = parse_rfc3339(text);
     ASSERT_TRUE(time.ok()) << text << ": " << time.error();
     EXPECT_EQ(format_rfc3339(time.value()), written) << text;
+    const auto again = parse_rfc3339(written);
+    ASSERT_TRUE(again.ok()) << written;
+    EXPECT_EQ(again.value(), time.value()) << written;
   }
 }
 
@@ -48,6 +56,17 @@ TEST(UtcTime, RejectsMalformedTexts) {
         "2025-3-01T08:00:00Z", "2025-03-01X08:00:00Z", "2025-03-01T08:00:00.Z", "2025-02-29T00:00:00Z",
         "2025-13-01T00:00:00Z", "2025-03-01T24:00:00Z", "2025-03-01T08:00:00+24:00", " 2025-03-01T08:00:00Z", ""}) {
     EXPECT_FALSE(parse_rfc3339(text).ok()) << text;
+  }
+}
+
+// The writer has four year digits, so an offset that carries the UTC instant out of 0000..9999
+// would be written in a form that no longer reads: such a text does not read.
+TEST(UtcTime, RejectsInstantsWhoseUtcYearHasNoFourDigitForm) {
+  for (const char* text : {"9999-12-31T23:30:00-01:00", "9999-12-31T23:59:59-00:01", "0000-01-01T00:30:00+01:00",
+                           "0000-01-01T00:00:00+00:01"}) {
+    const auto time = parse_rfc3339(text);
+    ASSERT_FALSE(time.ok()) << text << " read as " << format_rfc3339(time.value());
+    EXPECT_EQ(time.error(), "input is out of range") << text;
   }
 }
 

@@ -630,6 +630,27 @@ describe('tasks view', () => {
       expect(entries()[0]!.querySelector('.modal-step-content')?.textContent).toBe('订大会议室');
     });
 
+    it('a double click on the step dialog’s 保存 saves once; Enter ending a composition saves nothing', async () => {
+      await mount([task]);
+      await openEdit();
+      await doubleClick(entries()[0]!.querySelector('.modal-step-info')!);
+      await act(async () => void fireEvent.keyDown(field('输入步骤内容...'), { key: 'Enter', isComposing: true }));
+      expect(bridge.commands()).toEqual([]);
+      const content = deferred<null>();
+      bridge.handle('update_step_content', () => content.promise);
+      await click(inDialog('修改步骤', '保存'));
+      expect(inDialog('修改步骤', '保存').disabled).toBe(true);
+      await click(inDialog('修改步骤', '保存'));
+      await key(field('输入步骤内容...'), 'Enter');
+      await act(async () => content.resolve(null));
+      expect(bridge.commands()).toEqual([
+        'update_step_content',
+        'update_step_description',
+        'update_step_time',
+        '(refresh)',
+      ]);
+    });
+
     it('a status chosen here shows at once and goes back when the command fails', async () => {
       await mount([task]);
       await openEdit();

@@ -19,6 +19,12 @@ export function mondayOf(date: Date): Date {
 
 export const dayKey = (date: Date): string => todayString(date);
 
+// Local midnight of a YYYY-MM-DD key.
+export function dateOfKey(key: string): Date {
+  const [year, month, day] = key.split('-').map(Number) as [number, number, number];
+  return new Date(year, month - 1, day);
+}
+
 export function sameDay(a: Date, b: Date): boolean {
   return dayKey(a) === dayKey(b);
 }

@@ -28,7 +28,8 @@ export function StepDialog(props: StepDialogProps) {
         value={props.content}
         onChange={(event) => props.onContentChange(event.target.value)}
         onKeyDown={(event) => {
-          if (event.key === 'Enter') confirm();
+          // The Enter that ends an input method's composition is not a confirmation.
+          if (event.key === 'Enter' && !event.nativeEvent.isComposing) confirm();
         }}
       />
       <TimeFields

@@ -39,7 +39,8 @@ export function TaskDialog(props: TaskDialogProps) {
       value={props.title}
       onChange={(event) => props.onTitleChange(event.target.value)}
       onKeyDown={(event) => {
-        if (event.key === 'Enter') confirm();
+        // The Enter that ends an input method's composition is not a confirmation.
+        if (event.key === 'Enter' && !event.nativeEvent.isComposing) confirm();
       }}
     />
   );

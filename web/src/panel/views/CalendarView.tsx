@@ -1,24 +1,22 @@
-import { useCallback, useEffect, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { invoke } from '../../shared/bridge';
 import { clampWeekCount, DEFAULT_WEEKS } from '../../shared/calendarWeeks';
 import { apiUpdateTaskStatus } from '../../shared/commandClient';
 import { roundCoordinate } from '../../shared/coordinates';
 import { useSettings } from '../../shared/settings';
-import { isDone, statusDotClass, statusLabel } from '../../shared/status';
 import type { Task, TaskStatus } from '../../shared/types';
-import { tasksOfDay, type DayOrder } from '../calendar/dayTasks';
-import { dayBadges, fetchHolidayFile, loadHolidays, type Holidays } from '../calendar/holidays';
-import { lunarDayText } from '../calendar/lunar';
+import { tasksOfDay } from '../calendar/dayTasks';
+import { DayCell, type TaskPointer } from '../calendar/DayCell';
+import { fetchHolidayFile, loadHolidays, type Holidays } from '../calendar/holidays';
 import { StatusMenu } from '../calendar/StatusMenu';
 import { TaskPopover } from '../calendar/TaskPopover';
 import {
   addDays,
+  dateOfKey,
   dayKey,
-  dayNumberText,
   mondayOf,
   nextWeekCount,
   rangeLabel,
-  sameDay,
   weekNumber,
   weekRows,
 } from '../calendar/weeks';
@@ -52,7 +50,8 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
   const [selectedDate, setSelectedDate] = useState(() => new Date());
   const [hover, setHover] = useState<Hover | null>(null);
   const [holidays, setHolidays] = useState<Holidays>(NO_HOLIDAYS);
-  const [order, setOrder] = useState<DayOrder>({ sortOrder: 'asc', completedLast: false });
+  const [sortOrder, setSortOrder] = useState('asc');
+  const [completedLast, setCompletedLast] = useState(false);
   const [taskStrikethrough, setTaskStrikethrough] = useState(true);
   const [stepStrikethrough, setStepStrikethrough] = useState(true);
   const [taskMenu, setTaskMenu] = useState<TaskMenu | null>(null);
@@ -70,7 +69,8 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
       settings.getCalendarTaskStrikethrough(),
       settings.getCalendarStepStrikethrough(),
     ]).then(([sortOrder, completedLast, taskStrike, stepStrike]) => {
-      setOrder({ sortOrder, completedLast });
+      setSortOrder(sortOrder);
+      setCompletedLast(completedLast);
       setTaskStrikethrough(taskStrike);
       setStepStrikethrough(stepStrike);
     });
@@ -147,14 +147,37 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
     setSelectedDate(date);
   };
   const openEditTask = (_task: Task) => {};
+  // The memoised cells call the latest of these.
+  const openNewTaskRef = useRef(openNewTask);
+  const openEditTaskRef = useRef(openEditTask);
+  useLayoutEffect(() => {
+    openNewTaskRef.current = openNewTask;
+    openEditTaskRef.current = openEditTask;
+  });
 
-  const pointAt = (task: Task) => (event: MouseEvent) => setHover({ task, x: event.clientX, y: event.clientY });
-  const follow = (task: Task) => (event: MouseEvent) =>
-    setHover((shown) => (shown?.task.id === task.id ? { task, x: event.clientX, y: event.clientY } : shown));
+  const pointer = useMemo<TaskPointer>(
+    () => ({
+      onEnter: (task, event) => setHover({ task, x: event.clientX, y: event.clientY }),
+      onMove: (task, event) =>
+        setHover((shown) => (shown?.task.id === task.id ? { task, x: event.clientX, y: event.clientY } : shown)),
+      onLeave: () => setHover(null),
+      onItemClick: (task, event) => setTaskMenu({ taskId: task.id, x: event.clientX, y: event.clientY }),
+      onMore: (task) => openEditTaskRef.current(task),
+      onAdd: (date) => openNewTaskRef.current(date),
+    }),
+    [],
+  );
 
-  const today = new Date();
-  const rows = weekRows(today, weekOffset, weekCount);
-  const currentMonday = mondayOf(today);
+  // The rows change with the day, not with every render: their dates keep their identity for the cells.
+  const todayKey = dayKey(new Date());
+  const rows = useMemo(() => weekRows(dateOfKey(todayKey), weekOffset, weekCount), [todayKey, weekOffset, weekCount]);
+  const dayTasks = useMemo(
+    () =>
+      new Map(rows.flat().map((date) => [dayKey(date), tasksOfDay(tasks, dayKey(date), { sortOrder, completedLast })])),
+    [rows, tasks, sortOrder, completedLast],
+  );
+  const currentMonday = dayKey(mondayOf(dateOfKey(todayKey)));
+  const selectedKey = dayKey(selectedDate);
 
   return (
     <div className="calendar-view">
@@ -186,65 +209,26 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
           return (
             <div
               key={dayKey(monday)}
-              className={sameDay(monday, currentMonday) ? 'cal-week-row current-week' : 'cal-week-row'}
+              className={dayKey(monday) === currentMonday ? 'cal-week-row current-week' : 'cal-week-row'}
             >
               <div className="cal-week-num">{weekNumber(monday)}</div>
               {days.map((date, column) => {
                 const key = dayKey(date);
-                const isToday = sameDay(date, today);
-                const classes = ['cal-day-cell'];
-                if (isToday) classes.push('today');
-                if (sameDay(date, selectedDate)) classes.push('selected');
-                if (column >= 5) classes.push('weekend');
+                const shown = dayTasks.get(key) ?? [];
                 return (
-                  <div key={key} className={classes.join(' ')}>
-                    <div className="cal-day-header">
-                      <span className="cal-day-num">{dayNumberText(date)}</span>
-                      <span className="cal-day-lunar">{lunarDayText(date)}</span>
-                      <div className="cal-day-badges">
-                        {dayBadges(key, isToday, column, holidays).map((badge) => (
-                          <span key={badge.className} className={`cal-day-badge ${badge.className}`}>
-                            {badge.text}
-                          </span>
-                        ))}
-                      </div>
-                    </div>
-                    <div className="cal-day-tasks">
-                      {tasksOfDay(tasks, key, order).map((task) => (
-                        <div
-                          key={task.id}
-                          className={
-                            taskStrikethrough && isDone(task) ? 'cal-task-item strikethrough' : 'cal-task-item'
-                          }
-                          onMouseEnter={pointAt(task)}
-                          onMouseMove={follow(task)}
-                          onMouseLeave={() => setHover(null)}
-                          onClick={(event) => {
-                            event.stopPropagation();
-                            setTaskMenu({ taskId: task.id, x: event.clientX, y: event.clientY });
-                          }}
-                        >
-                          <span className={`task-status-dot ${statusDotClass(task)}`} title={statusLabel(task)} />
-                          <span className="cal-task-title">{task.title}</span>
-                          {hover?.task.id === task.id && (
-                            <button
-                              className="task-more-btn"
-                              title="更多操作"
-                              onClick={(event) => {
-                                event.stopPropagation();
-                                openEditTask(task);
-                              }}
-                            >
-                              ⋮
-                            </button>
-                          )}
-                        </div>
-                      ))}
-                    </div>
-                    <button className="cal-day-add-btn" title="添加任务" onClick={() => openNewTask(date)}>
-                      +
-                    </button>
-                  </div>
+                  <DayCell
+                    key={key}
+                    date={date}
+                    dayKey={key}
+                    column={column}
+                    isToday={key === todayKey}
+                    isSelected={key === selectedKey}
+                    tasks={shown}
+                    holidays={holidays}
+                    hoveredTaskId={hover && shown.some((task) => task.id === hover.task.id) ? hover.task.id : null}
+                    taskStrikethrough={taskStrikethrough}
+                    pointer={pointer}
+                  />
                 );
               })}
             </div>

@@ -103,8 +103,10 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
   }, []);
 
   useEffect(() => {
+    // By the path the click took: the view may have redrawn before this listener runs and taken the
+    // clicked item, such as 修改状态 of a card menu, out of the page.
     const onClick = (event: globalThis.MouseEvent) => {
-      if (event.target instanceof Element && event.target.closest(KEEPS_MENUS_OPEN)) return;
+      if (event.composedPath().some((node) => node instanceof Element && node.matches(KEEPS_MENUS_OPEN))) return;
       closeMenus();
     };
     document.addEventListener('click', onClick);

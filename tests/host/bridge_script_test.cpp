@@ -1,0 +1,88 @@
+// The injected bridge script, run in Node: what it posts for each kind of argument, read by the
+// host's own message reader.
+#include "host/bridge_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/bridge_message.h"
+
+namespace pindle {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// Each call of `calls` gives one posted text.
+std::vector<std::string> posted_texts(const std::string& calls) {
+  const fs::path folder = fs::temp_directory_path() / ("pindle-bridge-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "bridge.js") << bridge_script();
+  std::ofstream(folder / "calls.js") << calls;
+  const std::string command = std::string(PINDLE_NODE) + " " + PINDLE_BRIDGE_HARNESS + " " +
+                              (folder / "bridge.js").string() + " " + (folder / "calls.js").string();
+  std::vector<std::string> texts;
+  if (FILE* out = ::popen(command.c_str(), "r")) {
+    std::string line;
+    for (int c; (c = std::fgetc(out)) != EOF;) {
+      if (c != '\n') {
+        line += static_cast<char>(c);
+        continue;
+      }
+      auto text = parse_json_value(line);
+      texts.push_back(text && text.value().is_string() ? text.value().get<std::string>() : "unreadable: " + line);
+      line.clear();
+    }
+    EXPECT_EQ(::pclose(out), 0) << command;
+  }
+  fs::remove_all(folder);
+  return texts;
+}
+
+TEST(BridgeScript, BinaryArgumentsTravelAsTheirBytes) {
+  const std::vector<std::string> texts = posted_texts(R"js(
+    hostBridge.invoke('save_attachment', new Uint8Array([0, 1, 255]));
+    hostBridge.invoke('a', new Uint8Array([9, 8, 7, 6, 5]).subarray(1, 4));
+    hostBridge.invoke('a', new Uint8Array([1, 2, 3]).buffer);
+    hostBridge.invoke('a', new DataView(new Uint8Array([1, 2, 3, 4]).buffer, 1, 2));
+    hostBridge.invoke('a', new Uint16Array([0x0102]));
+    hostBridge.invoke('a', new ArrayBuffer(0));
+  )js");
+  const std::vector<Bytes> expected{{0, 1, 255}, {8, 7, 6}, {1, 2, 3}, {2, 3}, {2, 1}, {}};
+  ASSERT_EQ(texts.size(), expected.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto call = read_bridge_message(texts[i]);
+    ASSERT_TRUE(call.ok()) << texts[i] << ": " << call.error();
+    ASSERT_TRUE(std::holds_alternative<Bytes>(call.value().payload)) << texts[i];
+    EXPECT_EQ(std::get<Bytes>(call.value().payload), expected[i]) << texts[i];
+  }
+  EXPECT_EQ(read_bridge_message(texts[0]).value().command, "save_attachment");
+}
+
+TEST(BridgeScript, ValuesTravelAsJson) {
+  const std::vector<std::string> texts = posted_texts(R"js(
+    hostBridge.invoke('delete_task', { taskId: 't1' });
+    hostBridge.invoke('get_tasks');
+    hostBridge.invoke('create_task', { title: 'x', startTime: undefined, endTime: null });
+    let deep = [];
+    for (let i = 0; i < 200; i++) deep = [deep];
+    hostBridge.invoke('get_tasks', deep);
+  )js");
+  ASSERT_EQ(texts.size(), 4u);
+  const JsonValue expected[] = {{{"taskId", "t1"}}, JsonValue::object(), {{"title", "x"}, {"endTime", nullptr}}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto call = read_bridge_message(texts[i]);
+    ASSERT_TRUE(call.ok()) << texts[i] << ": " << call.error();
+    EXPECT_EQ(std::get<JsonValue>(call.value().payload), expected[i]) << texts[i];
+  }
+  EXPECT_EQ(read_bridge_message(texts[3]).error(),
+            "the bridge message is not a command call: recursion limit exceeded");
+}
+
+}  // namespace
+}  // namespace pindle
