@@ -6,7 +6,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { launch, onlyWindowNamed, openPage, targets, waitFor, x } from "./harness.mjs";
+import { dragRegionSpot, launch, onlyWindowNamed, openPage, targets, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -101,14 +101,7 @@ describe("one running program", () => {
     const panel = await openPage(app.port, isPage("panel.html"));
     try {
       const panelId = await onlyWindow(PANEL);
-      // A spot of the header that is the drag region itself, not one of its buttons.
-      const spot = await panel.evaluate(`(() => {
-        for (let x = 5; x < innerWidth; x += 5) {
-          const element = document.elementFromPoint(x, 20);
-          if (element && element.hasAttribute('data-drag-region')) return x;
-        }
-        return null;
-      })()`);
+      const spot = await dragRegionSpot(panel);
       assert.ok(spot, "the header has a free spot");
       const maximised = async () => /_NET_WM_STATE_MAXIMIZED_HORZ/.test(await x.property(panelId, "_NET_WM_STATE"));
       const normal = await x.geometry(panelId);

@@ -323,6 +323,18 @@ export async function openPage(port, match, options = {}) {
   return page;
 }
 
+// The x of a spot at height y of the page that is a window drag region itself (data-drag-region),
+// not one of the buttons on it; null when there is none.
+export function dragRegionSpot(page, y = 20) {
+  return page.evaluate(`(() => {
+    for (let x = 5; x < innerWidth; x += 5) {
+      const element = document.elementFromPoint(x, ${y});
+      if (element && element.hasAttribute('data-drag-region')) return x;
+    }
+    return null;
+  })()`);
+}
+
 // ---- X --------------------------------------------------------------------------------------------
 
 async function tool(name, args) {

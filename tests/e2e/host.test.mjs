@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { descendants, launch, openPage, waitFor, x } from "./harness.mjs";
+import { descendants, dragRegionSpot, launch, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const xdotool = (...args) => promisify(execFile)("xdotool", args.map(String));
@@ -187,14 +187,7 @@ async function dragPanel(app) {
   const [id] = await waitFor(() => x.windowsNamed("岚札 - 任务管理").then((ids) => ids.length && ids), {
     what: "the panel shown by its first render",
   });
-  // A spot of the header that is drag region itself, not one of its buttons.
-  const spot = await panel.evaluate(`(() => {
-    for (let x = 5; x < innerWidth; x += 5) {
-      const element = document.elementFromPoint(x, 20);
-      if (element && element.hasAttribute('data-drag-region')) return x;
-    }
-    return null;
-  })()`);
+  const spot = await dragRegionSpot(panel);
   assert.ok(spot, "the header has a drag region");
   await panel.evaluate("window.downs = []; document.addEventListener('mousedown', (e) => window.downs.push(e.target.tagName + e.screenX + ',' + e.screenY), true)");
   await sleep(1000);  // the panel settles: shown, placed and focused by its first render
