@@ -208,6 +208,27 @@ describe("the calendar of one running program", () => {
     assert.equal(await panel.evaluate("document.querySelector('.status-menu')"), null);
   });
 
+  test("a task added with a day's + shows in that cell and lands in tasks.json on that day", async () => {
+    const tomorrow = new Date(year, today.getMonth(), today.getDate() + 1);
+    const cell = `[...document.querySelectorAll('.cal-day-cell')].find((c) =>
+      c.querySelector('.cal-day-num').textContent === '${tomorrow.getMonth() + 1}/${tomorrow.getDate()}')`;
+    await panel.evaluate(`${cell}.querySelector('.cal-day-add-btn').id = 'add-tomorrow'`);
+    await clickOn(panel, panelId, "#add-tomorrow");
+    await waitFor(() => panel.evaluate("document.activeElement?.placeholder === '输入任务名称...'"), {
+      what: "the new-task dialog with its title field focused",
+    });
+    await x.type("Plan the trip");
+    await x.key("Return");
+    const stored = await waitFor(() => JSON.parse(readFileSync(tasksFile, "utf8")).find((t) => t.title === "Plan the trip"), {
+      what: "the new task in tasks.json",
+    });
+    assert.deepEqual([stored.start_time, stored.end_time], [`${dayText(tomorrow)}T09:00`, `${dayText(tomorrow)}T18:00`]);
+    await waitFor(() => panel.evaluate(`${cell}.querySelector('.cal-task-item')?.textContent === 'Plan the trip'`), {
+      what: "the task in its cell",
+    });
+    assert.equal(await panel.evaluate("document.querySelector('.modal-overlay')"), null);
+  });
+
   test("after a restart the cached year is shown without a second fetch", async () => {
     await waitFor(() => storageHolds(path.join(dataDir, "webview"), `pindle_holidays_${year}`), {
       what: "the cache written to disk",

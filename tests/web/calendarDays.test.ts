@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { tasksOfDay } from '../../web/src/panel/calendar/dayTasks';
 import { lunarDayText } from '../../web/src/panel/calendar/lunar';
 import { popoverPosition, popoverTimeText } from '../../web/src/panel/calendar/popover';
+import { toCalendarInputTime } from '../../web/src/panel/calendar/times';
 import { clampWeekCount } from '../../web/src/shared/calendarWeeks';
 import {
   addDays,
@@ -174,7 +175,11 @@ describe("a day's tasks", () => {
   });
 
   it('a task shows on its start day only, however late it ends', () => {
-    const long = makeTask({ id: 'long', start_time: '2025-03-05T23:30', end_time: '2025-03-07T10:00' });
+    const long = makeTask({
+      id: 'long',
+      start_time: '2025-03-05T23:30',
+      end_time: '2025-03-07T10:00',
+    });
     const order = { sortOrder: 'asc', completedLast: false };
     expect(['2025-03-05', '2025-03-06', '2025-03-07'].map((key) => tasksOfDay([long], key, order).length)).toEqual([
       1, 0, 0,
@@ -226,5 +231,19 @@ describe('popover', () => {
   it('shows both times with a blank for the first T, cut to 16 characters', () => {
     expect(popoverTimeText('2025-03-05T09:00:00', '2025-03-05')).toBe('2025-03-05 09:00 ~ 2025-03-05');
     expect(popoverTimeText('', 'xTyTz')).toBe(' ~ x yTz');
+  });
+});
+
+describe('calendar field times', () => {
+  const now = new Date(2025, 0, 8, 22, 15);
+  it.each([
+    ['', '09:00', '2025-01-08T09:00'],
+    ['', '18:00', '2025-01-08T18:00'],
+    ['2025-03-05T23:30:45', '09:00', '2025-03-05T23:30'],
+    ['2025-03-05', '18:00', '2025-03-05T18:00'],
+    // No case for a UTC time stamp: it is cut like any date-time.
+    ['2025-03-05T23:30:00Z', '09:00', '2025-03-05T23:30'],
+  ])('%j with %s gives %s', (value, time, field) => {
+    expect(toCalendarInputTime(value, time, now)).toBe(field);
   });
 });

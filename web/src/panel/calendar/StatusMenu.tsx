@@ -1,17 +1,18 @@
 import { useEffect } from 'react';
-import { statusMarks, statusMenuEntries } from '../../shared/status';
-import type { TaskStatus } from '../../shared/types';
+import type { StepStatus } from '../../shared/types';
+import { StatusMenu } from '../dialogs/StatusMenu';
 
-export interface StatusMenuProps {
+export interface PointStatusMenuProps {
   x: number;
   y: number;
-  onChoose: (status: TaskStatus) => void;
+  onChoose: (status: StepStatus) => void;
   onClose: () => void;
 }
 
-// A status menu at a point of the viewport. It closes at the next click that reaches the document;
-// the listener goes on after a zero-delay timer, so the click that opened the menu does not count.
-export function StatusMenu({ x, y, onChoose, onClose }: StatusMenuProps) {
+// A status menu with its corner at a point of the viewport. It closes at the next click that reaches the
+// document; the listener goes on after a zero-delay timer, so the click that opened the menu does not
+// count.
+export function PointStatusMenu({ x, y, onChoose, onClose }: PointStatusMenuProps) {
   useEffect(() => {
     const close = () => onClose();
     const timer = setTimeout(() => document.addEventListener('click', close, { once: true }), 0);
@@ -22,20 +23,14 @@ export function StatusMenu({ x, y, onChoose, onClose }: StatusMenuProps) {
   }, [onClose]);
 
   return (
-    <div className="status-menu" style={{ left: x, top: y }}>
-      {statusMenuEntries.map(({ status, label }) => (
-        <div
-          key={status}
-          className="status-option"
-          onClick={() => {
-            onClose();
-            onChoose(status);
-          }}
-        >
-          <span className={`step-checkbox ${status.toLowerCase()}`}>{statusMarks[status]}</span>
-          {label}
-        </div>
-      ))}
-    </div>
+    <StatusMenu
+      className="status-menu"
+      left={x}
+      top={y}
+      onChoose={(status) => {
+        onClose();
+        onChoose(status);
+      }}
+    />
   );
 }

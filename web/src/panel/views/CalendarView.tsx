@@ -1,14 +1,18 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { invoke } from '../../shared/bridge';
 import { clampWeekCount, DEFAULT_WEEKS } from '../../shared/calendarWeeks';
 import { apiUpdateTaskStatus } from '../../shared/commandClient';
 import { roundCoordinate } from '../../shared/coordinates';
 import { useSettings } from '../../shared/settings';
+import { statusDotClass, statusLabel } from '../../shared/status';
 import type { Task, TaskStatus } from '../../shared/types';
 import { tasksOfDay } from '../calendar/dayTasks';
 import { DayCell, type TaskPointer } from '../calendar/DayCell';
 import { fetchHolidayFile, loadHolidays, type Holidays } from '../calendar/holidays';
-import { StatusMenu } from '../calendar/StatusMenu';
+import { PointStatusMenu } from '../calendar/StatusMenu';
+import { toCalendarInputTime } from '../calendar/times';
+import { workingDay } from '../dialogs/records';
+import { useTaskDialogs } from '../dialogs/useTaskDialogs';
 import { TaskPopover } from '../calendar/TaskPopover';
 import {
   addDays,
@@ -41,6 +45,14 @@ interface TaskMenu {
   y: number;
 }
 
+// For a pending step of the new-task dialog the task id is NEW_TASK_ID and the step id its index.
+interface StepMenu {
+  taskId: string;
+  stepId: string | number;
+  x: number;
+  y: number;
+}
+
 const NO_HOLIDAYS: Holidays = { holidays: new Map(), workdays: new Set() };
 
 export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
@@ -55,6 +67,7 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
   const [taskStrikethrough, setTaskStrikethrough] = useState(true);
   const [stepStrikethrough, setStepStrikethrough] = useState(true);
   const [taskMenu, setTaskMenu] = useState<TaskMenu | null>(null);
+  const [stepMenu, setStepMenu] = useState<StepMenu | null>(null);
   const grid = useRef<HTMLDivElement>(null);
 
   // The settings are read once, at mount; a change in the settings dialog shows at the next visit.
@@ -105,17 +118,50 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
 
   const closeTaskMenu = useCallback(() => setTaskMenu(null), []);
 
-  // Escape closes the task dialogs and the task status menu together.
-  const escapeCloses = taskMenu !== null;
+  const closeStepMenu = useCallback(() => setStepMenu(null), []);
+  const dialogs = useTaskDialogs({
+    checkNewTask: false,
+    plainDescriptions: true,
+    taskDescriptionPlaceholder: '输入任务描述（可选）...',
+    stepDescriptionPlaceholder: '输入步骤描述（可选）...',
+    timesAfterCreation: workingDay,
+    fieldTime: toCalendarInputTime,
+    alertFailures: false,
+    refetchAddedStep: true,
+    deleteButton: (onDelete) => (
+      <div className="modal-header-actions">
+        <button className="modal-delete-btn" title="删除任务" onClick={onDelete}>
+          <span className="delete-btn-label">删除</span>
+        </button>
+      </div>
+    ),
+    // The task's dot as the panel's list has it now.
+    titlePrefix: (taskId) => {
+      const current = tasks.find((task) => task.id === taskId);
+      return current ? (
+        <span className={`task-status-dot ${statusDotClass(current)}`} title={statusLabel(current)} />
+      ) : (
+        <span className="task-status-dot none" />
+      );
+    },
+    openStepMenu: (taskId, stepId, event) => setStepMenu({ taskId, stepId, x: event.clientX, y: event.clientY }),
+    closeStepMenu,
+    onRefresh,
+  });
+  const { openNewTask, openEditTask, closeTaskAndStepDialogs } = dialogs;
+
+  // Escape closes the task and step dialogs and the task status menu together.
+  const escapeCloses = taskMenu !== null || dialogs.taskOrStepDialogOpen;
   useEffect(() => {
     if (!escapeCloses) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
+      closeTaskAndStepDialogs();
       setTaskMenu(null);
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, [escapeCloses]);
+  }, [escapeCloses, closeTaskAndStepDialogs]);
 
   const moveWeeks = (weeks: number) => {
     setWeekOffset((offset) => offset + weeks);
@@ -143,18 +189,6 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
     }
   };
 
-  const openNewTask = (date: Date) => {
-    setSelectedDate(date);
-  };
-  const openEditTask = (_task: Task) => {};
-  // The memoised cells call the latest of these.
-  const openNewTaskRef = useRef(openNewTask);
-  const openEditTaskRef = useRef(openEditTask);
-  useLayoutEffect(() => {
-    openNewTaskRef.current = openNewTask;
-    openEditTaskRef.current = openEditTask;
-  });
-
   const pointer = useMemo<TaskPointer>(
     () => ({
       onEnter: (task, event) => setHover({ task, x: event.clientX, y: event.clientY }),
@@ -162,12 +196,14 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
         setHover((shown) => (shown?.task.id === task.id ? { task, x: event.clientX, y: event.clientY } : shown)),
       onLeave: () => setHover(null),
       onItemClick: (task, event) => setTaskMenu({ taskId: task.id, x: event.clientX, y: event.clientY }),
-      onMore: (task) => openEditTaskRef.current(task),
-      onAdd: (date) => openNewTaskRef.current(date),
+      onMore: openEditTask,
+      onAdd: (date) => {
+        setSelectedDate(date);
+        openNewTask(workingDay(dayKey(date)));
+      },
     }),
-    [],
+    [openEditTask, openNewTask],
   );
-
   // The rows change with the day, not with every render: their dates keep their identity for the cells.
   const todayKey = dayKey(new Date());
   const rows = useMemo(() => weekRows(dateOfKey(todayKey), weekOffset, weekCount), [todayKey, weekOffset, weekCount]);
@@ -245,8 +281,17 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
           stepStrikethrough={stepStrikethrough}
         />
       )}
+      {dialogs.elements}
+      {stepMenu && (
+        <PointStatusMenu
+          x={stepMenu.x}
+          y={stepMenu.y}
+          onClose={closeStepMenu}
+          onChoose={(status) => void dialogs.changeStepStatus(stepMenu.taskId, stepMenu.stepId, status)}
+        />
+      )}
       {taskMenu && (
-        <StatusMenu
+        <PointStatusMenu
           x={taskMenu.x}
           y={taskMenu.y}
           onClose={closeTaskMenu}
