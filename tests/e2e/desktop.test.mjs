@@ -40,6 +40,31 @@ async function clickTrayItem(app, label) {
   await gdbus(...menu, "--method", "com.canonical.dbusmenu.Event", "--", id, "clicked", "<0>", "0");
 }
 
+// Whichever page starts first, the panel's first place is beside the ball where the ball stands once the
+// ball page has put it at the right edge: 1230 - 600 - 10 on its left, 375 + 25 - 650 / 2 from the top.
+test("ten starts in a row open the panel beside the ball", async () => {
+  for (let start = 1; start <= 10; start++) {
+    const app = await launch(program);
+    try {
+      const ballId = await onlyWindow(BALL);
+      const panelId = await onlyWindow(PANEL);
+      await waitFor(async () => {
+        const g = await x.geometry(ballId);
+        return g.x === 1230 && g.y === 375;
+      }, { what: `the ball at its start place (start ${start})`, ...starting });
+      let g;
+      await waitFor(async () => {
+        g = await x.geometry(panelId);
+        return g.viewable && g.x === 620 && g.y === 75;
+      }, { what: `the panel beside the ball (start ${start})` }).catch((error) => {
+        throw new Error(`${error.message}: it stands at (${g?.x}, ${g?.y})`);
+      });
+    } finally {
+      await app.stop();
+    }
+  }
+});
+
 describe("one running program", () => {
   let app;
   let ball;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pindle {
 namespace {
@@ -64,6 +65,7 @@ class GtkToolkitWindow final : public Window {
   GtkWidget* window_;
   WebKitWebView* view_;
   std::optional<PhysicalPosition> last_position_;  // as the window last reported it
+  std::optional<std::pair<int, int>> last_size_;   // the same, in GDK's units
   std::optional<PhysicalPosition> moving_to_;      // where it was last put
   // The last primary press and release in the window: screen position in GDK's units, server time.
   struct PointerButton {
@@ -283,14 +285,27 @@ Status GtkToolkitWindow::eval_script(const std::string& script) {
   return {};
 }
 
-gboolean GtkToolkitWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+gboolean GtkToolkitWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* window = static_cast<GtkToolkitWindow*>(self);
   auto position = window->physical_position();
+  std::pair size{event->width, event->height};
+  // The events come after the fact, and an older one may be handled when the window already stands
+  // elsewhere: position and size come from one look at the frame, which the window manager moves and
+  // resizes in one step.
+  if (GdkWindow* native = gtk_widget_get_window(window->window_); native && gtk_widget_get_mapped(window->window_)) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    const int scale = gtk_widget_get_scale_factor(window->window_);
+    position = {frame.x * scale, frame.y * scale};
+    size = {frame.width, frame.height};
+  }
+  const bool resized = window->last_size_ && *window->last_size_ != size;
+  window->last_size_ = size;
   if (window->last_position_ != position) {
     window->last_position_ = position;
     // A handler may add handlers; run the ones present now.
     auto handlers = window->moved_handlers_;
-    for (auto& handler : handlers) handler(position);
+    for (auto& handler : handlers) handler(position, resized);
   }
   return FALSE;
 }
