@@ -9,35 +9,41 @@
 
 namespace pindle {
 
+// Which of these values the GTK host acts on is said here and nowhere else: those above the "kept"
+// line of each record are read at start-up (window_spec() and host_options() in src/lib/app.cpp); those
+// below it are kept as configured and nothing reads them.
+
 // A window the host creates from the configuration. Positions and sizes are logical units.
 struct WindowDefinition {
   std::string label;
   bool create = true;
   std::string url;  // a page of the application, "index.html" is the asset "/index.html"
-  bool drag_drop_enabled = true;
   bool center = false;
   double x = 0;
   double y = 0;
   double width = 800;
   double height = 600;
-  std::optional<double> min_width, min_height, max_width, max_height;
+  std::optional<double> min_width, min_height;
   bool resizable = true;
+  std::string title;
+  bool focus = true;
+  bool transparent = false;
+  bool visible = true;
+  bool decorations = true;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+  // kept
+  bool drag_drop_enabled = true;
+  std::optional<double> max_width, max_height;
   bool maximizable = true;
   bool minimizable = true;
   bool closable = true;
-  std::string title;
   bool fullscreen = false;
-  bool focus = true;
   bool focusable = true;
-  bool transparent = false;
   bool maximized = false;
-  bool visible = true;
-  bool decorations = true;
   bool always_on_bottom = false;
-  bool always_on_top = false;
   bool visible_on_all_workspaces = false;
   bool content_protected = false;
-  bool skip_taskbar = false;
   bool shadow = true;
   bool incognito = false;
   bool zoom_hotkeys_enabled = false;
@@ -45,11 +51,12 @@ struct WindowDefinition {
 };
 
 struct AppConfig {
+  std::vector<WindowDefinition> windows;
+  std::string dev_url;  // development server of the pages, in a PINDLE_DEV_SERVER build
+  // kept (the version the command get_app_version answers is its own copy)
   std::string product_name;
   std::string version;
   std::string identifier;
-  std::vector<WindowDefinition> windows;
-  std::string dev_url;                    // development server of the pages
   std::filesystem::path frontend_dist;    // built pages, relative to the configuration folder
   std::vector<std::string> bundle_icons;  // relative to the configuration folder
 };

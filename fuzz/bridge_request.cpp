@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto call = read_bridge_message(text);
   if (!call) return 0;
   if (writes_outside(call.value())) return 0;
-  call.value().caller = {"panel", "panel", true, "pindle://localhost/panel.html"};
+  call.value().caller = {"panel", true};
   int answers = 0;
   router.route(std::move(call).value(), [&](CommandAnswer answer) {
     ++answers;

@@ -32,6 +32,26 @@ bool needs_code_point_escape(UChar32 c) {
   }
 }
 
+// The code point at `offset`, which moves past it; negative for bytes that are not UTF-8.
+UChar32 next_code_point(const std::uint8_t* bytes, std::int32_t& offset, std::int32_t length) {
+  UChar32 c = 0;
+  U8_NEXT(bytes, offset, length, c);
+  return c;
+}
+
+// The two-character escape of a code point that has one, else empty.
+std::string_view short_escape(UChar32 c) {
+  switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    case '\0': return "\\0";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 void print_line(std::string_view text) { write_line(stdout, text); }
@@ -44,18 +64,10 @@ std::string quoted_text(std::string_view text) {
   std::int32_t offset = 0;
   while (offset < length) {
     const std::int32_t start = offset;
-    UChar32 c = 0;
-    U8_NEXT(bytes, offset, length, c);
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
-    }
-    if (c < 0) {
+    const UChar32 c = next_code_point(bytes, offset, length);
+    if (auto escape = short_escape(c); !escape.empty()) {
+      out += escape;
+    } else if (c < 0) {
       out += "\\u{fffd}";  // not UTF-8: the records never hold such text, but never print it raw
     } else if (needs_code_point_escape(c)) {
       fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c));

@@ -95,13 +95,6 @@ bool matches_any(const std::vector<std::string>& patterns, std::string_view text
   return false;
 }
 
-bool fits(const CommandGrant& grant, const Caller& caller) {
-  bool origin_fits =
-      grant.local ? caller.app_page : !caller.app_page && glob_matches(grant.remote_url_pattern, caller.page_url);
-  return origin_fits && (matches_any(grant.window_patterns, caller.window_label) ||
-                         matches_any(grant.webview_patterns, caller.webview_label));
-}
-
 }  // namespace
 
 bool glob_matches(std::string_view pattern, std::string_view text) {
@@ -134,13 +127,7 @@ std::string acl_refusal(std::string_view command) { return fmt::format("Command 
 ScopeLists opener_url_scope() { return {{"mailto:*", "tel:*", "http://*", "https://*"}, {}}; }
 
 Capability app_capability() {
-  const CommandGrant entry{
-      .local = true,
-      .remote_url_pattern = {},
-      .window_patterns = {"contextmenu", "floatball", "main", "notification", "panel"},
-      .webview_patterns = {},
-      .scope_id = std::nullopt,
-  };
+  const CommandGrant entry{.window_patterns = {"contextmenu", "floatball", "main", "notification", "panel"}};
   Capability capability;
   for (const auto& [group, commands] : granted_groups()) {
     for (auto command : commands) {
@@ -160,16 +147,12 @@ Result<std::vector<const CommandGrant*>> HostAccessTable::authorize(std::string_
                                                                     const Caller& caller) const {
   // A page that is not the application's own gets nothing, not even the program's own commands:
   // those write files at paths the caller names.
-  if (!caller.app_page && !command.starts_with("plugin:")) return Error{acl_refusal(command)};
-  if (!command.starts_with("plugin:") && !capability_.app_commands_listed) {
-    return std::vector<const CommandGrant*>{};
-  }
-  const std::string key(command);
-  if (capability_.denials.contains(key)) return Error{acl_refusal(command)};
+  if (!caller.app_page) return Error{acl_refusal(command)};
+  if (!command.starts_with("plugin:")) return std::vector<const CommandGrant*>{};
   std::vector<const CommandGrant*> selected;
-  if (auto found = capability_.grants.find(key); found != capability_.grants.end()) {
+  if (auto found = capability_.grants.find(std::string(command)); found != capability_.grants.end()) {
     for (const auto& grant : found->second) {
-      if (fits(grant, caller)) selected.push_back(&grant);
+      if (matches_any(grant.window_patterns, caller.window_label)) selected.push_back(&grant);
     }
   }
   if (selected.empty()) return Error{acl_refusal(command)};

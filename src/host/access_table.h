@@ -3,7 +3,6 @@
 // opener may open. The program's own commands are open to every page of the application's own, and
 // to no other page.
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,13 +11,9 @@
 
 namespace pindle {
 
-// One entry of a grant: which pages and windows it admits.
+// One entry of a grant: the windows whose pages it admits, the application's own pages only.
 struct CommandGrant {
-  bool local = true;               // admits the application's own pages; false: remote pages
-  std::string remote_url_pattern;  // glob over the page's address, for remote entries
   std::vector<std::string> window_patterns;
-  std::vector<std::string> webview_patterns;
-  std::optional<int> scope_id;  // into Capability::command_scopes
 };
 
 // Address patterns ("https://*"); an address is admitted when an allow pattern matches and no deny
@@ -29,20 +24,17 @@ struct ScopeLists {
   bool admits(std::string_view address) const;
 };
 
+// Nothing is denied and the program's own commands are not listed: those are open to every page of
+// the application's own.
 struct Capability {
-  std::map<std::string, std::vector<CommandGrant>> grants;   // by host command key
-  std::map<std::string, std::vector<CommandGrant>> denials;  // a key here is refused
-  std::map<int, ScopeLists> command_scopes;
-  std::map<std::string, ScopeLists> service_scopes;  // by group name ("opener")
-  bool app_commands_listed = false;
+  std::map<std::string, std::vector<CommandGrant>> grants;  // by host command key
+  std::map<std::string, ScopeLists> service_scopes;         // by group name ("opener")
 };
 
 // Who is calling: known natively, never taken from the page.
 struct Caller {
   std::string window_label;
-  std::string webview_label;
   bool app_page = false;  // the page is one the application serves itself
-  std::string page_url;
 };
 
 // The addresses the URL opener may open: mailto:, tel:, http:// and https:// ones.

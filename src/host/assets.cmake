@@ -1,6 +1,6 @@
 # The embedded pages. When web/ holds the page sources, Vite builds them into dist/ and every file of
-# dist/ goes into the generated table; without web/ the small fixture pages of the tests stand in, so
-# the program still has four pages to show.
+# dist/ goes into the generated table; without web/, or in a build without the program, the small
+# fixture pages of the tests stand in.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 
@@ -13,7 +13,7 @@ set(pages_table ${PROJECT_BINARY_DIR}/generated/embedded_pages.cpp)
 # Make, unlike Ninja, does not create the folders of custom command outputs.
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/generated)
 
-if(EXISTS ${PINDLE_WEB_DIR}/package.json)
+if(PINDLE_GUI AND EXISTS ${PINDLE_WEB_DIR}/package.json)
   find_program(NPM_PROGRAM npm REQUIRED)
   # Every web source but the installed packages and build output; new files show up through the glob.
   file(GLOB web_entries CONFIGURE_DEPENDS LIST_DIRECTORIES true ${PINDLE_WEB_DIR}/*)
@@ -43,7 +43,7 @@ if(EXISTS ${PINDLE_WEB_DIR}/package.json)
   set(PINDLE_PAGES_DIR ${PROJECT_SOURCE_DIR}/dist)
   pindle_embed_pages(${pages_table} ${PINDLE_PAGES_DIR} DEPENDS ${web_stamp})
 else()
-  message(STATUS "web/package.json not found: embedding the fixture pages of tests/host/pages")
+  message(STATUS "Embedding the fixture pages of tests/host/pages")
   set(PINDLE_PAGES_DIR ${PROJECT_SOURCE_DIR}/tests/host/pages)
   pindle_embed_pages(${pages_table} ${PINDLE_PAGES_DIR})
 endif()

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <map>
+
 #include "host/address_rules.h"
 
 namespace pindle {
@@ -45,6 +47,83 @@ std::string answer_json(const JsonValue& value) {
   return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
 }
 
+CommandAnswer status_answer(const Status& status) {
+  return status ? resolved_with(nullptr) : rejected_with(status.error());
+}
+
+// One host command: its arguments, the calling window, and the means to answer once.
+struct HostCall {
+  const JsonValue& args;
+  const std::string& label;
+  HostServices& services;
+  const HostAccessTable& access;
+  const Reply& reply;
+};
+
+void save_dialog(const HostCall& call) {
+  call.services.show_save_dialog(call.label, save_options(call.args), [reply = call.reply](auto path) {
+    reply(path ? resolved_with(*path) : resolved_with(nullptr));
+  });
+}
+
+void message_dialog(const HostCall& call) {
+  auto message = required_text(call.args, "message", "message");
+  if (!message) return call.reply(rejected_with(message.error()));
+  call.services.show_message(call.label, text_member(call.args, "title").value_or(""), message.value(),
+                             text_member(call.args, "kind").value_or("info"));
+  call.reply(resolved_with(nullptr));
+}
+
+void shell_open(const HostCall& call) {
+  auto target = required_text(call.args, "path", "open");
+  if (!target) return call.reply(rejected_with(target.error()));
+  // `with` would name a program to run; the pages never give one.
+  if (text_member(call.args, "with")) return call.reply(rejected_with("opening with a named program is not supported"));
+  if (!shell_open_allows(target.value())) {
+    return call.reply(rejected_with(fmt::format("the shell may not open `{}`", target.value())));
+  }
+  call.reply(status_answer(call.services.open_with_default_app(target.value())));
+}
+
+void open_url(const HostCall& call) {
+  auto url = required_text(call.args, "url", "open_url");
+  if (!url) return call.reply(rejected_with(url.error()));
+  if (text_member(call.args, "with")) return call.reply(rejected_with("opening with a named program is not supported"));
+  const ScopeLists* scope = call.access.service_scope("opener");
+  if (scope && !scope->admits(url.value())) {
+    return call.reply(rejected_with(fmt::format("Not allowed to open url {}", url.value())));
+  }
+  call.reply(status_answer(call.services.open_with_default_app(url.value())));
+}
+
+void notify(const HostCall& call) {
+  const JsonValue& options = call.args.contains("options") ? call.args["options"] : call.args;
+  auto title = text_member(options, "title");
+  if (!title) return call.reply(rejected_with("invalid args `title` for command `notify`: a text is required"));
+  call.reply(status_answer(call.services.notify(*title, text_member(options, "body").value_or(""))));
+}
+
+// The host commands that have a service here; the access table may grant more, which are refused as
+// not supported.
+const std::map<std::string, void (*)(const HostCall&), std::less<>>& host_commands() {
+  static const std::map<std::string, void (*)(const HostCall&), std::less<>> commands = {
+      {"plugin:dialog|save", save_dialog},
+      {"plugin:dialog|message", message_dialog},
+      {"plugin:shell|open", shell_open},
+      {"plugin:opener|open_url", open_url},
+      {"plugin:notification|is_permission_granted",
+       [](const HostCall& call) { call.reply(resolved_with(call.services.can_notify())); }},
+      {"plugin:notification|request_permission",
+       [](const HostCall& call) { call.reply(resolved_with(call.services.can_notify() ? "granted" : "denied")); }},
+      {"plugin:notification|notify", notify},
+      {"plugin:window|start_dragging",
+       [](const HostCall& call) { call.reply(status_answer(call.services.start_dragging(call.label))); }},
+      {"plugin:window|internal_toggle_maximize",
+       [](const HostCall& call) { call.reply(status_answer(call.services.toggle_maximize(call.label))); }},
+  };
+  return commands;
+}
+
 }  // namespace
 
 CommandAnswer resolved_with(const JsonValue& value) { return {true, answer_json(value)}; }
@@ -53,70 +132,26 @@ CommandAnswer rejected_with(const std::string& error) { return {false, answer_js
 PageCallRouter::PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands)
     : access_(access), services_(services), own_commands_(std::move(own_commands)) {}
 
-void PageCallRouter::route(PageCall call, Reply reply) {
+void PageCallRouter::route(PageCall call, const Reply& reply) {
   auto admitted = access_.authorize(call.command, call.caller);
   if (!admitted) return reply(rejected_with(admitted.error()));
-  if (call.command.starts_with("plugin:")) return run_host_command(call, std::move(reply));
+  if (call.command.starts_with("plugin:")) return run_host_command(call, reply);
 
   CommandRequest request{call.command, std::move(call.payload), call.caller.window_label};
   auto answer = own_commands_(request);
   reply(answer ? std::move(*answer) : rejected_with(fmt::format("Command {} not found", request.name)));
 }
 
-void PageCallRouter::run_host_command(const PageCall& call, Reply reply) {
+void PageCallRouter::run_host_command(const PageCall& call, const Reply& reply) {
   const auto* args = std::get_if<JsonValue>(&call.payload);
   if (!args)
     return reply(rejected_with(fmt::format("invalid args for command `{}`: expected a JSON object", call.command)));
-  const std::string& label = call.caller.window_label;
-  const std::string& command = call.command;
-  auto status_answer = [](const Status& status) {
-    return status ? resolved_with(nullptr) : rejected_with(status.error());
-  };
-
-  if (command == "plugin:dialog|save") {
-    services_.show_save_dialog(label, save_options(*args), [reply](std::optional<std::string> path) {
-      reply(path ? resolved_with(*path) : resolved_with(nullptr));
-    });
-  } else if (command == "plugin:dialog|message") {
-    auto message = required_text(*args, "message", "message");
-    if (!message) return reply(rejected_with(message.error()));
-    services_.show_message(label, text_member(*args, "title").value_or(""), message.value(),
-                           text_member(*args, "kind").value_or("info"));
-    reply(resolved_with(nullptr));
-  } else if (command == "plugin:shell|open") {
-    auto target = required_text(*args, "path", "open");
-    if (!target) return reply(rejected_with(target.error()));
-    // `with` would name a program to run; the pages never give one.
-    if (text_member(*args, "with")) return reply(rejected_with("opening with a named program is not supported"));
-    if (!shell_open_allows(target.value())) {
-      return reply(rejected_with(fmt::format("the shell may not open `{}`", target.value())));
-    }
-    reply(status_answer(services_.open_with_default_app(target.value())));
-  } else if (command == "plugin:opener|open_url") {
-    auto url = required_text(*args, "url", "open_url");
-    if (!url) return reply(rejected_with(url.error()));
-    if (text_member(*args, "with")) return reply(rejected_with("opening with a named program is not supported"));
-    const ScopeLists* scope = access_.service_scope("opener");
-    if (scope && !scope->admits(url.value())) {
-      return reply(rejected_with(fmt::format("Not allowed to open url {}", url.value())));
-    }
-    reply(status_answer(services_.open_with_default_app(url.value())));
-  } else if (command == "plugin:notification|is_permission_granted") {
-    reply(resolved_with(services_.can_notify()));
-  } else if (command == "plugin:notification|request_permission") {
-    reply(resolved_with(services_.can_notify() ? "granted" : "denied"));
-  } else if (command == "plugin:notification|notify") {
-    const JsonValue& options = args->contains("options") ? (*args)["options"] : *args;
-    auto title = text_member(options, "title");
-    if (!title) return reply(rejected_with("invalid args `title` for command `notify`: a text is required"));
-    reply(status_answer(services_.notify(*title, text_member(options, "body").value_or(""))));
-  } else if (command == "plugin:window|start_dragging") {
-    reply(status_answer(services_.start_dragging(label)));
-  } else if (command == "plugin:window|internal_toggle_maximize") {
-    reply(status_answer(services_.toggle_maximize(label)));
-  } else {
-    reply(rejected_with(fmt::format("Host command {} is not supported", command)));
+  const auto& commands = host_commands();
+  auto found = commands.find(call.command);
+  if (found == commands.end()) {
+    return reply(rejected_with(fmt::format("Host command {} is not supported", call.command)));
   }
+  found->second(HostCall{*args, call.caller.window_label, services_, access_, reply});
 }
 
 }  // namespace pindle

@@ -60,10 +60,10 @@ class PageCallRouter {
  public:
   PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands);
 
-  void route(PageCall call, Reply reply);
+  void route(PageCall call, const Reply& reply);
 
  private:
-  void run_host_command(const PageCall& call, Reply reply);
+  void run_host_command(const PageCall& call, const Reply& reply);
 
   const HostAccessTable& access_;
   HostServices& services_;

@@ -130,14 +130,14 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   WebviewHost* host = view_context->host;
   // Origin and label come from the view itself, never from what the page sends.
   const char* page = view_context->view ? webkit_web_view_get_uri(view_context->view) : nullptr;
-  Caller caller{view_context->label, view_context->label, page && host->origins_.owns(page), page ? page : ""};
+  Caller caller{view_context->label, page && host->origins_.owns(page)};
 
   gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
   auto call = text ? read_bridge_message(text) : Result<PageCall>(Error{"the bridge message is not a text"});
   g_free(text);
   auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
   webkit_script_message_reply_ref(reply);
-  auto answer = [reply, context](CommandAnswer given) {
+  auto answer = [reply, context](const CommandAnswer& given) {
     auto reply_text = bridge_reply_text(given.resolved, given.json);
     JSCValue* value = jsc_value_new_string(context, reply_text.c_str());
     webkit_script_message_reply_return_value(reply, value);

@@ -9,7 +9,7 @@
 
 namespace pindle {
 
-inline constexpr std::size_t context_thread_stack_size = 8 * 1024 * 1024;
+inline constexpr std::size_t context_thread_stack_size = std::size_t{8} * 1024 * 1024;
 inline constexpr int failed_context_exit_code = 101;
 
 // Ends start-up: the message on standard error, then exit code 101.

@@ -251,12 +251,9 @@ Status write_named_file(const fs::path& path, std::string_view bytes) {
   if (!exists || (S_ISREG(info.st_mode) && info.st_nlink == 1)) return write_file_atomically(target, bytes);
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Error{io_error_text(errno)};
-  int err = 0;
-  if (!write_all(fd, bytes)) {
-    err = errno;
-  } else if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    err = errno;  // a device may refuse the sync; what it was given is written all the same
-  }
+  // A device may refuse the sync; what it was given is written all the same.
+  const bool written = write_all(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+  int err = written ? 0 : errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) return Error{io_error_text(err)};
   return Status::success();

@@ -23,7 +23,7 @@ class JsonWriter {
   JsonWriter(std::string& out, Layout layout, Spill spill = {})
       : out_(out), pretty_(layout == Layout::Pretty), spill_(std::move(spill)) {}
 
-  static constexpr std::size_t spill_size = 64 * 1024;
+  static constexpr std::size_t spill_size = std::size_t{64} * 1024;
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }

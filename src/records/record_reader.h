@@ -38,51 +38,54 @@ struct RecordSpec {
 
 void fail_on_extra_elements(JsonReader& reader, ExtraElements extra, std::size_t fields);
 
+template <class T, std::size_t N>
+void read_record_by_key(JsonReader& reader, T& record, const RecordSpec<T, N>& spec) {
+  static_assert(N <= 32, "the seen-fields mask holds 32 fields");
+  reader.begin_object();
+  std::uint32_t seen = 0;
+  std::string key;
+  while (reader.next_member(key)) {
+    std::size_t index = 0;
+    while (index < N && spec.fields[index].name != key) ++index;
+    if (index == N) {
+      reader.skip_value();
+      continue;
+    }
+    const std::uint32_t bit = std::uint32_t{1} << index;
+    if (seen & bit) reader.fail(fmt::format("duplicate field `{}`", spec.fields[index].name));
+    seen |= bit;
+    spec.fields[index].read(reader, record);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (spec.fields[i].required && !(seen & (std::uint32_t{1} << i))) {
+      reader.fail(fmt::format("missing field `{}`", spec.fields[i].name));
+    }
+  }
+}
+
+template <class T, std::size_t N>
+void read_record_by_position(JsonReader& reader, T& record, const RecordSpec<T, N>& spec) {
+  reader.begin_array();
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!reader.next_element()) {
+      for (std::size_t j = i; j < N; ++j) {
+        if (spec.fields[j].required) {
+          reader.fail(fmt::format("invalid length {}, expected struct {} with {} elements", j, spec.struct_name, N));
+        }
+      }
+      return;
+    }
+    spec.fields[i].read(reader, record);
+  }
+  fail_on_extra_elements(reader, spec.extra, N);
+}
+
 // Reads into `record`, which arrives holding the missing-key values.
 template <class T, std::size_t N>
 void read_record(JsonReader& reader, T& record, const RecordSpec<T, N>& spec) {
-  static_assert(N <= 32, "the seen-fields mask holds 32 fields");
   switch (reader.peek()) {
-    case JsonReader::Kind::Object: {
-      reader.begin_object();
-      std::uint32_t seen = 0;
-      std::string key;
-      while (reader.next_member(key)) {
-        std::size_t index = 0;
-        while (index < N && spec.fields[index].name != key) ++index;
-        if (index == N) {
-          reader.skip_value();
-          continue;
-        }
-        const std::uint32_t bit = std::uint32_t{1} << index;
-        if (seen & bit) reader.fail(fmt::format("duplicate field `{}`", spec.fields[index].name));
-        seen |= bit;
-        spec.fields[index].read(reader, record);
-      }
-      for (std::size_t i = 0; i < N; ++i) {
-        if (spec.fields[i].required && !(seen & (std::uint32_t{1} << i))) {
-          reader.fail(fmt::format("missing field `{}`", spec.fields[i].name));
-        }
-      }
-      return;
-    }
-    case JsonReader::Kind::Array: {
-      reader.begin_array();
-      for (std::size_t i = 0; i < N; ++i) {
-        if (!reader.next_element()) {
-          for (std::size_t j = i; j < N; ++j) {
-            if (spec.fields[j].required) {
-              reader.fail(
-                  fmt::format("invalid length {}, expected struct {} with {} elements", j, spec.struct_name, N));
-            }
-          }
-          return;
-        }
-        spec.fields[i].read(reader, record);
-      }
-      fail_on_extra_elements(reader, spec.extra, N);
-      return;
-    }
+    case JsonReader::Kind::Object: return read_record_by_key(reader, record, spec);
+    case JsonReader::Kind::Array: return read_record_by_position(reader, record, spec);
     default: reader.fail_invalid_type(fmt::format("struct {}", spec.struct_name));
   }
 }

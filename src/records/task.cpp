@@ -113,7 +113,6 @@ Result<std::vector<Task>> read_task_list(std::string_view json_text) {
 }
 
 Result<Task> read_task(std::string_view json_text) { return read_json_text<Task>(json_text, read_task_record); }
-Result<Step> read_step(std::string_view json_text) { return read_json_text<Step>(json_text, read_step_record); }
 
 std::optional<int> match_status_variant(std::string_view name) { return find_variant(name, status_names); }
 

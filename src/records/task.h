@@ -46,7 +46,6 @@ std::string default_end_time();    // "2025-01-01T18:00"
 // Readers of whole JSON texts (strict: one value, white space around it only).
 Result<std::vector<Task>> read_task_list(std::string_view json_text);
 Result<Task> read_task(std::string_view json_text);
-Result<Step> read_step(std::string_view json_text);
 
 // Variant name to its code ("Pending" 0 .. "Skipped" 3), shared by both enumerations.
 std::optional<int> match_status_variant(std::string_view name);

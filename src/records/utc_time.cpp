@@ -119,6 +119,39 @@ std::string format_rfc3339(const UtcTime& time) {
   return text;
 }
 
+namespace {
+
+// The digits after a '.', to the nanosecond (further ones are dropped); false when there are none.
+bool read_fraction(Scanner& s, std::uint32_t& nanos) {
+  unsigned digit = 0;
+  int count = 0;
+  while (s.digits(1, digit)) {
+    if (count < 9) nanos = nanos * 10 + digit;
+    ++count;
+  }
+  for (int i = count; i < 9; ++i) nanos *= 10;
+  return count > 0;
+}
+
+// The zone, "Z", "UTC" or +HH:MM / -HH:MM, as seconds east of UTC.
+Result<std::int64_t> read_offset(Scanner& s) {
+  if (s.literal('Z') || s.literal('z')) return std::int64_t{0};
+  if (iequals(s.rest().substr(0, 3), "UTC")) {
+    s.advance(3);
+    return std::int64_t{0};
+  }
+  if (s.peek() != '+' && s.peek() != '-') return parse_fault(s);
+  const bool negative = s.peek() == '-';
+  s.advance(1);
+  unsigned hours = 0, minutes = 0;
+  if (!s.digits(2, hours) || !s.literal(':') || !s.digits(2, minutes)) return parse_fault(s);
+  if (hours > 23 || minutes > 59) return Error{"input is out of range"};
+  const std::int64_t offset = std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60;
+  return negative ? -offset : offset;
+}
+
+}  // namespace
+
 Result<UtcTime> parse_rfc3339(std::string_view text) {
   Scanner s(text);
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -130,30 +163,9 @@ Result<UtcTime> parse_rfc3339(std::string_view text) {
     return parse_fault(s);
   }
   std::uint32_t nanos = 0;
-  if (s.literal('.')) {
-    unsigned digit = 0;
-    int count = 0;
-    while (s.digits(1, digit)) {
-      if (count < 9) nanos = nanos * 10 + digit;  // digits beyond the nanosecond are dropped
-      ++count;
-    }
-    if (count == 0) return parse_fault(s);
-    for (int i = count; i < 9; ++i) nanos *= 10;
-  }
-  std::int64_t offset_seconds = 0;
-  if (s.literal('Z') || s.literal('z')) {
-  } else if (iequals(s.rest().substr(0, 3), "UTC")) {
-    s.advance(3);
-  } else if (s.peek() == '+' || s.peek() == '-') {
-    const bool negative = s.peek() == '-';
-    s.advance(1);
-    unsigned offset_hours = 0, offset_minutes = 0;
-    if (!s.digits(2, offset_hours) || !s.literal(':') || !s.digits(2, offset_minutes)) return parse_fault(s);
-    if (offset_hours > 23 || offset_minutes > 59) return Error{"input is out of range"};
-    offset_seconds = static_cast<std::int64_t>(offset_hours * 3600 + offset_minutes * 60) * (negative ? -1 : 1);
-  } else {
-    return parse_fault(s);
-  }
+  if (s.literal('.') && !read_fraction(s, nanos)) return parse_fault(s);
+  auto offset_seconds = read_offset(s);
+  if (!offset_seconds) return Error{offset_seconds.error()};
   while (s.literal(' ') || s.literal('\t') || s.literal('\n') || s.literal('\r')) {
   }
   if (!s.at_end()) return Error{"trailing input"};
@@ -161,8 +173,9 @@ Result<UtcTime> parse_rfc3339(std::string_view text) {
       second > 59) {
     return Error{"input is out of range"};
   }
-  const std::int64_t local = days_from_civil(year, month, day) * seconds_per_day + hour * 3600 + minute * 60 + second;
-  const std::int64_t utc = local - offset_seconds;
+  const std::int64_t local = days_from_civil(year, month, day) * seconds_per_day + std::int64_t{hour} * 3600 +
+                             std::int64_t{minute} * 60 + second;
+  const std::int64_t utc = local - offset_seconds.value();
   // The writer has four year digits: an offset that carries the instant out of 0000..9999 would be
   // written in a form that no longer reads.
   if (utc < earliest_writable || utc > latest_writable) return Error{"input is out of range"};

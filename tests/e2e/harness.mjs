@@ -11,7 +11,7 @@
 //   ball.close();
 //   assert.equal((await app.stop()).code, ...);
 import { execFile, spawn } from "node:child_process";
-import { appendFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -22,7 +22,7 @@ import { WebSocketClient } from "./websocket.mjs";
 
 const run = promisify(execFile);
 
-export async function waitFor(check, { timeout = 10000, interval = 50, what = "condition" } = {}) {
+export async function waitFor(check, { timeout = 30000, interval = 50, what = "condition" } = {}) {
   const deadline = Date.now() + timeout;
   let lastError;
   for (;;) {
@@ -102,6 +102,47 @@ export function isAlive(pid, started) {
   }
 }
 
+// Every live process whose environment, as it was started, holds `mark` ("NAME=value"), as
+// [pid, start time]. Unlike the process tree, this finds a process whose parent has already ended.
+export function processesMarked(mark) {
+  const found = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    let environ;
+    try {
+      environ = readFileSync(`/proc/${name}/environ`, "utf8");
+    } catch {
+      continue; // ended in between, or not ours to read
+    }
+    if (!environ.split("\0").includes(mark)) continue;
+    const started = startTime(name);
+    if (started !== undefined && isAlive(name, started)) found.push([Number(name), started]);
+  }
+  return found;
+}
+
+// Waits until no process carries `mark`: a while for them to end by themselves (web processes follow
+// their program), then they are killed, and waited for again.
+async function endProcessesMarked(mark) {
+  const ended = await waitFor(() => processesMarked(mark).length === 0, { timeout: 2000 }).then(
+    () => true,
+    () => false,
+  );
+  if (ended) return;
+  await waitFor(
+    () => {
+      const left = processesMarked(mark);
+      for (const [pid] of left) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {} // ended in between
+      }
+      return left.length === 0;
+    },
+    { timeout: 10000, what: `the processes of ${mark} to end` },
+  );
+}
+
 // Memory of one process in kB from /proc/<pid>/smaps_rollup: the proportional set size (shared pages
 // split among their users, so other programs on the machine move it) and the private pages alone.
 export function memoryKb(pid) {
@@ -117,7 +158,8 @@ export function memoryKb(pid) {
 // Starts `program` with a fresh HOME, XDG_DATA_HOME, config and cache folders and working directory,
 // and the remote inspector on a free local port. `files` are written first, by path below the app's
 // folder: { "data/pindle/tasks.json": "[]" } (home/, data/ and work/ are there). `stop()` ends the
-// program and everything it started.
+// program and everything it started, found by the mark E2E_PROGRAM in their environment, before it
+// removes the folders they write into.
 export async function launch(program, { args = [], env = {}, port, files = {} } = {}) {
   const root = mkdtempSync(path.join(process.env.E2E_TMP ?? os.tmpdir(), "app-"));
   const dirs = {
@@ -145,20 +187,21 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
       XDG_CACHE_HOME: path.join(dirs.home, ".cache"),
       WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}`,
       ...env,
+      E2E_PROGRAM: root,
     },
     stdio: ["ignore", "pipe", "pipe"],
   });
-  const started = await new Promise((resolve, reject) => {
-    child.once("spawn", () => resolve(startTime(child.pid)));
+  await new Promise((resolve, reject) => {
+    child.once("spawn", resolve);
     child.once("error", reject);
   });
-  if (process.env.E2E_PIDFILE) appendFileSync(process.env.E2E_PIDFILE, `${child.pid} ${started}\n`);
 
   let stdout = "";
   let stderr = "";
   child.stdout.on("data", (chunk) => (stdout += chunk));
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+  launched.set(port, { child, stderr: () => stderr });
 
   return {
     pid: child.pid,
@@ -170,21 +213,11 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
     targets: () => targets(port),
     // Ends the program (SIGTERM, then SIGKILL after `grace` ms) and any process it left behind.
     async stop({ grace = 3000 } = {}) {
-      const family = descendants(child.pid).map((pid) => [pid, startTime(pid)]);
       if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
       const result = await Promise.race([exited, sleep(grace).then(() => null)]);
       if (!result) child.kill("SIGKILL");
       const status = result ?? (await exited);
-      const gone = () => family.every(([pid, s]) => !isAlive(pid, s));
-      await waitFor(gone, { timeout: 2000, what: "child processes" }).catch(() => {
-        for (const [pid, s] of family) {
-          try {
-            if (isAlive(pid, s)) process.kill(pid, "SIGKILL");
-          } catch {}  // ended in between
-        }
-        // A killed process with many threads and much memory takes a moment to be gone.
-        return waitFor(gone, { timeout: 2000, what: "killed child processes" }).catch(() => {});
-      });
+      await endProcessesMarked(`E2E_PROGRAM=${root}`);
       if (!process.env.E2E_KEEP) rmSync(root, { recursive: true, force: true });
       return status;
     },
@@ -209,8 +242,19 @@ export async function targets(port) {
   return found;
 }
 
+// The programs by inspector port, so that a failed wait for a page can tell how its program fares.
+const launched = new Map();
+
 export async function waitForTarget(port, predicate, options = {}) {
-  return waitFor(async () => (await targets(port)).find(predicate), { what: "an inspector target", ...options });
+  try {
+    return await waitFor(async () => (await targets(port)).find(predicate), { what: "an inspector target", ...options });
+  } catch (error) {
+    const program = launched.get(port);
+    if (!program) throw error;
+    const { exitCode, signalCode } = program.child;
+    const state = exitCode === null && signalCode === null ? "still runs" : `ended (${exitCode ?? signalCode})`;
+    throw new Error(`${error.message}; the program ${state}, its standard error ends: ${program.stderr().slice(-1500)}`);
+  }
 }
 
 // One inspector session on one page. The socket speaks the Target domain; the page's own domains

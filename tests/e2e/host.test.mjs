@@ -190,24 +190,34 @@ async function dragPanel(app) {
   const spot = await dragRegionSpot(panel);
   assert.ok(spot, "the header has a drag region");
   await panel.evaluate("window.downs = []; document.addEventListener('mousedown', (e) => window.downs.push(e.target.tagName + e.screenX + ',' + e.screenY), true)");
-  await sleep(1000);  // the panel settles: shown, placed and focused by its first render
-  const start = await x.geometry(id);
+  // Settled: the first render's refresh has put the panel where it says.
+  let start;
+  await waitFor(async () => {
+    const placed = [...app.stdout().matchAll(/\[Floatball\] Panel refresh: pos=\((-?\d+), (-?\d+)\)/g)].at(-1);
+    start = await x.geometry(id);
+    return placed && start.x === Number(placed[1]) && start.y === Number(placed[2]);
+  }, { what: "the panel placed by its first render" });
   // Away from the screen's edges, where the window manager would hold the window back.
   const [screenWidth, screenHeight] = (await x.rootProperty("_NET_DESKTOP_GEOMETRY")).match(/\d+/g).map(Number);
   const dx = start.x + start.width + 80 <= screenWidth ? 80 : -80;
   const dy = start.y + start.height + 40 <= screenHeight ? 40 : -40;
-  await xdotool("mousemove", start.x + spot, start.y + 20, "mousedown", 1);
-  await sleep(300);
-  await xdotool("mousemove", start.x + spot + dx / 2, start.y + 20 + dy / 2);
-  await sleep(200);
-  await xdotool("mousemove", start.x + spot + dx, start.y + 20 + dy, "mouseup", 1);
+  const [px, py] = [start.x + spot, start.y + 20];
+  await xdotool("mousemove", px, py, "mousedown", 1);
+  // The move starts where the pointer is when the host handles the page's call; a later call of the
+  // same page comes back only after it, so the pointer stays put until then.
+  await waitFor(() => panel.evaluate("window.downs.length === 1"), { what: "the press in the page" });
+  await panel.evaluate("hostBridge.invoke('get_app_version')");
+  // The window manager takes the pointer for the move a moment later and follows only the motions
+  // after that: move on and back to the end point until the panel is there, then release.
   let moved;
   await waitFor(async () => {
+    await xdotool("mousemove", px + dx / 2, py + dy / 2, "mousemove", px + dx, py + dy);
     moved = await x.geometry(id);
     return moved.x === start.x + dx && moved.y === start.y + dy;
-  }, { what: "the panel at its new place" }).catch(async (error) => {
+  }, { what: "the panel at its new place", interval: 100 }).catch(async (error) => {
     throw new Error(`${error.message}: from ${JSON.stringify(start)} to ${JSON.stringify(moved)}, spot ${spot}, ${await panel.evaluate("JSON.stringify(window.downs)")}`);
   });
+  await xdotool("mouseup", 1);
   panel.close();
 }
 

@@ -129,7 +129,9 @@ describe("the pages of one running program", () => {
 
     const showings = () => app.stdout().split("\n").filter((line) => line === OPENING).length;
     const before = showings();
-    await x.click(ballId, 25, 25, 3);
+    // Shown by the command rather than the right click, whose own timer hides the menu 3 s later: on a
+    // loaded machine that can come before the click, and "the menu goes" must be the item's doing.
+    await ball.evaluate("hostBridge.invoke('show_contextmenu', { x: 1082, y: 433 })");
     await waitForGeometry(menuId, { x: 1082, y: 433 }, "the menu shown");
     await x.click(menuId, 60, 18);  // the first item, "打开岚札"
     await waitForGeometry(panelId, { x: 620, y: 75 }, "the panel at (620, 75)");

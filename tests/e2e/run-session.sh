@@ -3,8 +3,9 @@
 #   run-session.sh [--wm] [--compositor] [--screen WIDTHxHEIGHT] -- command [args...]
 # Xvfb on a display it picks itself (a 1280x800 screen unless told), optionally openbox (stacking, focus, always-on-top) and xcompmgr
 # (transparency; implies --wm), and a private D-Bus session bus. The command sees DISPLAY,
-# DBUS_SESSION_BUS_ADDRESS, E2E_TMP (a scratch folder) and E2E_PIDFILE, where harness.mjs records the
-# programs it launches so that none outlives the session. The command's exit code is the script's.
+# DBUS_SESSION_BUS_ADDRESS and E2E_TMP (a scratch folder). Every process of the session carries
+# E2E_SESSION in its environment, so none outlives the session, also one whose parent has already
+# ended. The command's exit code is the script's.
 set -euo pipefail
 
 wm=0 compositor=0 screen=1280x800
@@ -23,49 +24,56 @@ done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/pindle-e2e.XXXXXX")
 helpers=()
+export E2E_SESSION=$tmp
 
-# The start time in clock ticks tells a recorded process from a later one that got its number.
+# The start time in clock ticks tells a process from a later one that got its number.
 start_time() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) }; echo "${20}"; }
 # Whether process $1 with start time $2 still runs (a zombie has ended).
 running() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) } "$2"; [[ $1 != Z && ${20} == "${!#}" ]]; }
 
-# Every live process below $1, from one snapshot of the process table.
-descendants() {
-  local table queue=("$1") parent child ppid
-  table=$(ps -e -o pid=,ppid=)
-  while ((${#queue[@]})); do
-    parent=${queue[0]}
-    queue=("${queue[@]:1}")
-    while read -r child ppid; do
-      [[ $ppid == "$parent" ]] && { echo "$child"; queue+=("$child"); }
-    done <<<"$table"
+# "pid:start time" of every live process that carries this session's mark, read from /proc alone so
+# that the search itself starts no process. A process's environment is the one it was started with.
+marked() {
+  local dir var
+  for dir in /proc/[0-9]*; do
+    while IFS= read -r -d '' var; do
+      if [[ $var == "E2E_SESSION=$tmp" ]]; then
+        local started
+        started=$(start_time "${dir#/proc/}") && echo "${dir#/proc/}:$started"
+        break
+      fi
+    done 2>/dev/null <"$dir/environ" || true
+  done
+}
+
+# Kills the given "pid:start time" processes and waits until they are gone: a folder is removed only
+# once nothing writes into it any more.
+kill_and_wait() {
+  local entry left
+  for entry in "$@"; do running "${entry%%:*}" "${entry#*:}" && kill -KILL "${entry%%:*}" 2>/dev/null; done
+  while :; do
+    left=0
+    for entry in "$@"; do running "${entry%%:*}" "${entry#*:}" && left=1; done
+    ((left)) || return 0
+    sleep 0.05
   done
 }
 
 cleanup() {
-  # Each recorded program that still runs goes, with what it started (its web processes), which would
-  # otherwise outlive it for a while.
-  if [[ -f $tmp/pids ]]; then
-    local killed=()
-    while read -r pid started; do
-      [[ $(start_time "$pid" 2>/dev/null) == "$started" ]] || continue
-      for member in "$pid" $(descendants "$pid"); do
-        killed+=("$member:$(start_time "$member" 2>/dev/null)")
-        kill -KILL "$member" 2>/dev/null || true
-      done
-    done <"$tmp/pids"
-    # A killed process with many threads and much memory takes a moment to be gone.
-    for _ in $(seq 40); do
-      local left=0
-      for entry in "${killed[@]}"; do running "${entry%%:*}" "${entry#*:}" && left=1; done
-      ((left)) || break
-      sleep 0.05
-    done
-  fi
+  # What the command left running first (its programs and their web processes), then the helpers,
+  # Xvfb last; then whatever the bus started for them.
+  local others=() entry pid
+  for entry in $(marked); do
+    pid=${entry%%:*}
+    [[ " ${helpers[*]} " == *" $pid "* ]] || others+=("$entry")
+  done
+  kill_and_wait "${others[@]}"
   for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do
     kill "${helpers[i]}" 2>/dev/null || true
     wait "${helpers[i]}" 2>/dev/null || true
   done
+  # shellcheck disable=SC2046
+  kill_and_wait $(marked)
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -111,7 +119,7 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
 
 # No accessibility bus: it would start daemons of its own that outlive the session.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
-export E2E_TMP=$tmp E2E_PIDFILE=$tmp/pids
+export E2E_TMP=$tmp
 # In the background, so that a TERM from the test runner reaches the traps at once.
 "$@" &
 helpers+=($!)

@@ -18,7 +18,7 @@ test("the session ends the programs a test left running and removes its scratch 
     import { launch, openPage, descendants, startTime } from ${JSON.stringify(path.join(here, "harness.mjs"))};
     const app = await launch(process.env.E2E_MINI_WEBVIEW);
     (await openPage(app.port, () => true)).close();
-    // A program without a display connection does not die with Xvfb: only the session's record ends it.
+    // A program without a display connection does not die with Xvfb: only the session's mark ends it.
     const sleeper = await launch("sleep", { args: ["300"] });
     const family = [app.pid, ...descendants(app.pid), sleeper.pid].map((pid) => [pid, startTime(pid)]);
     console.log(JSON.stringify({ family, tmp: process.env.E2E_TMP, display: process.env.DISPLAY }));

@@ -5,7 +5,7 @@
 namespace pindle {
 namespace {
 
-Caller app_page_in(std::string label) { return {std::move(label), "", true, "pindle://localhost/index.html"}; }
+Caller app_page_in(std::string label) { return {std::move(label), true}; }
 
 class AccessTableTest : public ::testing::Test {
  protected:
@@ -46,7 +46,7 @@ TEST_F(AccessTableTest, OwnCommandsAreOpenToEveryAppPageAndToNoRemotePage) {
   ASSERT_TRUE(any_window.ok());
   EXPECT_TRUE(any_window.value().empty());
 
-  const Caller remote{"panel", "", false, "https://example.com/"};
+  const Caller remote{"panel", false};
   for (const char* command : {"get_tasks", "save_tasks_as_markdown", "plugin:dialog|save", "plugin:shell|open"}) {
     auto refused = table.authorize(command, remote);
     ASSERT_FALSE(refused.ok()) << command;
@@ -70,23 +70,6 @@ TEST(CapabilityTest, HoldsTheGrantList) {
     entries += grants.size();
   }
   EXPECT_EQ(entries, 118u);
-  EXPECT_TRUE(capability.denials.empty());
-}
-
-TEST(CapabilityTest, DenialsAndRemoteEntriesAreHonoured) {
-  Capability capability;
-  CommandGrant remote{false, "https://trusted.example/*", {"panel"}, {}, std::nullopt};
-  capability.grants["plugin:dialog|save"].push_back(remote);
-  capability.grants["plugin:dialog|open"].push_back(remote);
-  capability.denials["plugin:dialog|open"].push_back(remote);
-  HostAccessTable table(std::move(capability));
-
-  // Remote grants admit only the matching remote pages; own commands stay closed to them.
-  EXPECT_TRUE(table.authorize("plugin:dialog|save", {"panel", "", false, "https://trusted.example/a"}).ok());
-  EXPECT_FALSE(table.authorize("plugin:dialog|save", {"panel", "", false, "https://evil.example/a"}).ok());
-  EXPECT_FALSE(table.authorize("plugin:dialog|save", {"panel", "", true, "pindle://localhost/"}).ok());
-  EXPECT_FALSE(table.authorize("plugin:dialog|open", {"panel", "", false, "https://trusted.example/a"}).ok());
-  EXPECT_FALSE(table.authorize("get_tasks", {"panel", "", false, "https://trusted.example/a"}).ok());
 }
 
 TEST(OpenerScopeTest, AdmitsTheFourSchemesOnly) {

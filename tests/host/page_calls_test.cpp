@@ -58,9 +58,8 @@ class PageCallTest : public ::testing::Test {
   std::optional<CommandAnswer> call(const std::string& command, JsonValue args = JsonValue::object(),
                                     std::string label = "panel", bool app_page = true) {
     auto answers = std::make_shared<std::vector<CommandAnswer>>();
-    router.route(
-        {command, std::move(args), {label, label, app_page, app_page ? "pindle://localhost/" : "https://x.example/"}},
-        [answers](CommandAnswer given) { answers->push_back(std::move(given)); });
+    router.route({command, std::move(args), {label, app_page}},
+                 [answers](CommandAnswer given) { answers->push_back(std::move(given)); });
     EXPECT_LE(answers->size(), 1u);
     if (answers->empty()) return std::nullopt;
     return answers->front();
@@ -107,7 +106,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
       {"options",
        {{"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}, {"defaultPath", "tasks_2025-01-02.md"}}}};
   std::vector<CommandAnswer> answers;
-  router.route({"plugin:dialog|save", args, {"notification", "", true, "pindle://localhost/"}},
+  router.route({"plugin:dialog|save", args, {"notification", true}},
                [&](CommandAnswer answer) { answers.push_back(answer); });
   EXPECT_TRUE(answers.empty());
   ASSERT_TRUE(services.dialog);
@@ -121,7 +120,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
   EXPECT_EQ(answers[0], resolved_with("/home/u/tasks.md"));
 
   answers.clear();
-  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", "", true, "pindle://localhost/"}},
+  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
                [&](CommandAnswer answer) { answers.push_back(answer); });
   services.finish_dialog(std::nullopt);  // no options at all: an empty dialog, cancelled
   EXPECT_TRUE(services.dialog->filters.empty());
@@ -130,7 +129,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
 
 TEST_F(PageCallTest, AChosenFileNameThatIsNotUtf8StillAnswers) {
   std::vector<CommandAnswer> answers;
-  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", "", true, "pindle://localhost/"}},
+  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
                [&](CommandAnswer answer) { answers.push_back(answer); });
   services.finish_dialog(std::string("/home/u/\xff.md"));
   ASSERT_EQ(answers.size(), 1u);
@@ -184,11 +183,11 @@ TEST_F(PageCallTest, DragAndMaximizeActOnTheCallingWindow) {
 
 TEST_F(PageCallTest, RawBodiesReachOwnCommandsButNotHostCommands) {
   std::optional<CommandAnswer> answer;
-  router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", "", true, ""}},
+  router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", true}},
                [&](CommandAnswer given) { answer = given; });
   ASSERT_EQ(own_requests.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(own_requests[0].payload));
-  router.route({"plugin:dialog|message", std::vector<std::uint8_t>{1}, {"panel", "", true, ""}},
+  router.route({"plugin:dialog|message", std::vector<std::uint8_t>{1}, {"panel", true}},
                [&](CommandAnswer given) { answer = given; });
   EXPECT_FALSE(answer->resolved);
   EXPECT_TRUE(services.messages.empty());

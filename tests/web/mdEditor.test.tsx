@@ -97,6 +97,9 @@ describe('MdEditor keys', () => {
     ['Tab inserts two blanks', { key: 'Tab' }, 5, 5, 'hello  ', 7, false],
     ['Tab replaces the selection', { key: 'Tab' }, 1, 4, 'h  o', 3, false],
     ['Shift+Tab does the same', { key: 'Tab', shiftKey: true }, 1, 4, 'h  o', 3, false],
+    ['Ctrl+Tab is no indent', { key: 'Tab', ctrlKey: true }, 5, 5, 'hello', 5, true],
+    ['Alt+Tab is no indent', { key: 'Tab', altKey: true }, 5, 5, 'hello', 5, true],
+    ['Cmd+Tab is no indent', { key: 'Tab', metaKey: true }, 5, 5, 'hello', 5, true],
     ['Enter outside a list is the text area own', { key: 'Enter' }, 5, 5, 'hello', 5, true],
   ])('%s', async (_name, keys, start, end, value, caret, followed) => {
     startWith('hello', start, end);

@@ -9,7 +9,8 @@
 
 #include "shell/tray.h"
 
-typedef struct _AppIndicator AppIndicator;
+// The library's own tag, declared here to keep its header out of ours.
+typedef struct _AppIndicator AppIndicator;  // NOLINT(bugprone-reserved-identifier)
 
 namespace pindle {
 

@@ -5,7 +5,7 @@
 
 #include "shell/global_shortcut.h"
 
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own tag, to keep its header out of ours
 
 namespace pindle {
 

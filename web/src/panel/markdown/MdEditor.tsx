@@ -81,7 +81,7 @@ export function MdEditor({
     if (shortcut) {
       event.preventDefault();
       applyAction(shortcut);
-    } else if (event.key === 'Tab') {
+    } else if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
       event.preventDefault();
       commit(insertIndent(value, area.selectionStart, area.selectionEnd));
     } else if (event.key === 'Enter') {
