@@ -428,8 +428,11 @@ export const x = {
     // handles the motion and the press in order anyway.
     await tool("xdotool", ["mousemove", String(g.x + dx), String(g.y + dy), "click", String(button)]);
   },
+  // --sync waits for the focus without a limit of its own, forever when the window goes away meanwhile.
   async focus(id) {
-    await tool("xdotool", ["windowfocus", "--sync", String(id)]);
+    await run("xdotool", ["windowfocus", "--sync", String(id)], { env: process.env, timeout: 10000 }).catch((error) => {
+      throw new Error(`window ${id} did not take the input focus: ${error.killed ? "no focus within 10 s" : error.message}`);
+    });
   },
   async key(...keys) {
     await tool("xdotool", ["key", "--clearmodifiers", ...keys]);

@@ -234,6 +234,8 @@ test("the save dialog proposes the page's file name in the home folder, and answ
     await x.focus(id);
     await x.key("Return");
     assert.equal(await chosen, path.join(app.dirs.home, "tasks_2026-12-16.md"));
+    // The answer can come before the first dialog has left the screen; the next one must not be taken for it.
+    await waitFor(() => x.windowsNamed("保存文件").then((ids) => ids.length === 0), { what: "the first dialog gone" });
 
     const cancelled = panel.evaluate(save);
     [id] = await dialog();
