@@ -108,13 +108,35 @@ std::string bridge_script() {
     invoke('plugin:opener|open_url', {{ url: address }}).catch(ignore);
   }});
 
-  // A primary press on a drag region moves the window; a double press maximises or restores it.
+  // A primary press on a drag region and a move away from the press point move the window; a double
+  // press maximises or restores it. The move starts with the pointer's first steps, not on the press:
+  // the window manager, once moving the window, would take the double press's second press.
+  const dragStartDistance = 4;
+  let dragPress = null;
   document.addEventListener('mousedown', (event) => {{
+    dragPress = null;
     if (event.button !== 0 || !(event.target instanceof Element)) return;
     if (!event.target.hasAttribute('data-drag-region')) return;
     event.preventDefault();
-    const command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging';
-    invoke(command).catch(ignore);
+    if (event.detail % 2 === 0) {{
+      invoke('plugin:window|internal_toggle_maximize').catch(ignore);
+      return;
+    }}
+    dragPress = {{ x: event.screenX, y: event.screenY }};
+  }});
+  document.addEventListener('mousemove', (event) => {{
+    if (!dragPress) return;
+    if ((event.buttons & 1) === 0) {{
+      dragPress = null;
+      return;
+    }}
+    const away = Math.max(Math.abs(event.screenX - dragPress.x), Math.abs(event.screenY - dragPress.y));
+    if (away <= dragStartDistance) return;
+    dragPress = null;
+    invoke('plugin:window|start_dragging').catch(ignore);
+  }});
+  document.addEventListener('mouseup', (event) => {{
+    if (event.button === 0) dragPress = null;
   }});
 }})();
 )js",

@@ -89,14 +89,7 @@ Status GtkHostServices::notify(const std::string& title, const std::string& body
 }
 
 Status GtkHostServices::start_dragging(const std::string& window_label) {
-  GtkWindow* window = toolkit_.native_window(window_label);
-  if (!window) return no_window(window_label);
-  // The press that asked for the drag is still held: start it where the pointer is now.
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window))));
-  int x = 0, y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  gtk_window_begin_move_drag(window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
-  return {};
+  return toolkit_.start_user_move(window_label);
 }
 
 Status GtkHostServices::toggle_maximize(const std::string& window_label) {

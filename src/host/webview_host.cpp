@@ -205,7 +205,7 @@ gboolean WebviewHost::on_piece_request(WebKitUserContentManager*, JSCValue* mess
 }
 
 bool WebviewHost::keep_on_own_pages(const char* uri, bool user_gesture) {
-  if (!uri || origins_.owns(uri) || std::string_view(uri) == "about:blank") return true;
+  if (!uri || origins_.owns(uri)) return true;
   if (user_gesture && is_external_address(uri)) open_outside_(uri);
   return false;
 }

@@ -57,8 +57,9 @@ class WebviewHost final : public PageViews {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer view_context);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer view_context);
-  // Allows the app's own pages and about:blank; any other address is refused, and one of the
-  // outside schemes that the user asked for is handed to the default application instead.
+  // Allows the app's own pages only (about:blank too would leave the window without its page and
+  // its commands); any other address is refused, and one of the outside schemes that the user asked
+  // for is handed to the default application instead.
   bool keep_on_own_pages(const char* uri, bool user_gesture);
 
   WebviewHostOptions options_;

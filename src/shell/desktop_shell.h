@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/shell.h"
 #include "records/app_state.h"
@@ -54,6 +55,9 @@ class DesktopShell final : public Shell {
   // Saves each move of the panel but those of the shell's own placing, and turns its close request into
   // hiding it.
   void watch_panel_window(Window& panel);
+  // Follows the ball to its start place, so that a panel placed beside it before it got there moves
+  // beside it.
+  void watch_ball_window(Window& ball);
 
  private:
   enum class Caller { show_panel, panel_refresh, tray };
@@ -68,6 +72,8 @@ class DesktopShell final : public Shell {
                             LogicalSize size);
   // Moves the panel and remembers that this move is the shell's own, not the user's.
   Status put_panel(Window& panel, PanelPosition at);
+  // The ball's start place, put by its page (the first move of the ball), is reached or given up.
+  void ball_started(std::optional<PanelPosition> reached);
   // Stores the panel's current logical position and writes it; success when it cannot be read.
   Status save_current_panel_position(AppState& state, Window& panel);
   std::string tab_in_use(const std::string& tab, bool log_mismatch);
@@ -79,6 +85,22 @@ class DesktopShell final : public Shell {
   std::optional<PanelPosition> placed_at_;
   // Where the panel last reported to stand, none before its first move.
   std::optional<PanelPosition> reported_at_;
+
+  // The ball page puts the ball at the right edge when it starts, and the panel page may ask for the
+  // panel beside the ball before that or while the ball is on its way: such a placement is done again
+  // once the ball stands at its start place. Main thread only.
+  struct PlacedBesideBall {
+    Caller caller;
+    LogicalSize size;
+    std::optional<PanelPosition> saved;  // the saved position then: a change since means the user chose
+  };
+  std::optional<PanelPosition> ball_start_;  // where the ball page first put the ball
+  bool ball_started_ = false;                // it stood there, or was moved on before it did
+  std::optional<PlacedBesideBall> placed_before_ball_started_;
+  // The ball's places answered to the pages before it stood at its start place, rounded as the pages
+  // round them: a placement asked for with one of them came from such an early read. Forgotten at the
+  // ball's next move.
+  std::vector<PanelPosition> read_before_ball_started_;
 };
 
 }  // namespace pindle

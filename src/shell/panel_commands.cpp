@@ -1,6 +1,9 @@
 // The panel: its size, its place beside the floating ball or at the saved position, showing, hiding.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "commands/console.h"
 #include "records/settings.h"
 #include "shell/desktop_shell.h"
@@ -52,11 +55,14 @@ PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int
   // Copy and let go: no window query while the lock is held (the moved handler waits for it).
   std::optional<PanelPosition> saved = *state.panel_position.lock();
 
-  if (saved && lies_on_a_monitor(*saved, toolkit_.monitor_areas())) {
+  const auto monitors = toolkit_.monitor_areas();
+  if (saved && lies_on_a_monitor(*saved, monitors)) {
     if (caller != Caller::tray) {
       print_line(fmt::format("[Floatball] Using saved panel position: ({}, {})", saved->x, saved->y));
     }
-    return *saved;
+    // A panel grown past the screen's edge there (the calendar is wider and taller) is kept on it, this
+    // time only: the saved position stays.
+    return kept_on_its_monitor(*saved, size, monitors);
   }
   if (saved) {
     // Saved on a monitor that is gone, or dragged off every monitor: the user could not reach it.
@@ -70,10 +76,35 @@ PanelPosition DesktopShell::place_panel(AppState& state, Caller caller, std::int
     print_line(fmt::format("[Floatball] No saved position, calculating based on floatball ({}, {})", floatball_x,
                            floatball_y));
   }
+  if (!ball_started_) {
+    placed_before_ball_started_ = PlacedBesideBall{caller, size, saved};
+  } else if (std::ranges::find(read_before_ball_started_, PanelPosition{floatball_x, floatball_y}) !=
+             read_before_ball_started_.end()) {
+    print_line(fmt::format("[Floatball] Floatball ({}, {}) was read before it reached its start place ({}, {})",
+                           floatball_x, floatball_y, ball_start_->x, ball_start_->y));
+    floatball_x = ball_start_->x;
+    floatball_y = ball_start_->y;
+  }
   auto screen = ball_screen(caller);
   if (!screen) return {floatball_x, floatball_y};
   return calculate_panel_position(floatball_x, floatball_y, *screen, saturating_int32(size.width),
                                   saturating_int32(size.height));
+}
+
+void DesktopShell::ball_started(std::optional<PanelPosition> reached) {
+  ball_started_ = true;
+  auto placed = std::exchange(placed_before_ball_started_, std::nullopt);
+  if (!reached || !placed) return;
+  // Hidden and saved, or moved by the user since: the panel stays where it is.
+  if (*state_.panel_position.lock() != placed->saved) return;
+  auto panel = toolkit_.find_window(kPanelLabel);
+  auto screen = ball_screen(placed->caller);
+  if (!panel || !screen) return;
+  const PanelPosition at = calculate_panel_position(
+      reached->x, reached->y, *screen, saturating_int32(placed->size.width), saturating_int32(placed->size.height));
+  print_line(fmt::format("[Floatball] Floatball at its start place ({}, {}), panel moved beside it: ({}, {})",
+                         reached->x, reached->y, at.x, at.y));
+  (void)put_panel(*panel, at);
 }
 
 Status DesktopShell::put_panel(Window& panel, PanelPosition at) {

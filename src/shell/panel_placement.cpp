@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "commands/console.h"
+#include "shell/number_text.h"
 
 namespace pindle {
 namespace {
@@ -79,6 +80,17 @@ bool lies_on_a_monitor(PanelPosition position, const std::vector<MonitorArea>& m
   return monitors.empty() || std::any_of(monitors.begin(), monitors.end(), [&](const MonitorArea& monitor) {
            return monitor.contains(position.x, position.y);
          });
+}
+
+PanelPosition kept_on_its_monitor(PanelPosition position, LogicalSize size, const std::vector<MonitorArea>& monitors) {
+  auto monitor = std::find_if(monitors.begin(), monitors.end(),
+                              [&](const MonitorArea& area) { return area.contains(position.x, position.y); });
+  if (monitor == monitors.end()) return position;
+  const auto kept = [](std::int32_t at, double side, double start, double length) {
+    return std::max(std::min<double>(at, start + length - side), start);
+  };
+  return {saturating_int32(kept(position.x, size.width, monitor->x, monitor->width)),
+          saturating_int32(kept(position.y, size.height, monitor->y, monitor->height))};
 }
 
 }  // namespace pindle

@@ -33,4 +33,8 @@ PanelPosition calculate_panel_position(std::int32_t ref_x, std::int32_t ref_y, S
 // Whether a saved top-left corner lies on one of the monitors; true when there is no list to tell.
 bool lies_on_a_monitor(PanelPosition position, const std::vector<MonitorArea>& monitors);
 
+// A panel of `size` at `position`, moved left and up as far as it passes the right and bottom edges of
+// the monitor its corner is on, but never past the monitor's left and top edges.
+PanelPosition kept_on_its_monitor(PanelPosition position, LogicalSize size, const std::vector<MonitorArea>& monitors);
+
 }  // namespace pindle

@@ -67,7 +67,10 @@ Status setup_app(SetupParts& parts) {
 
   restore_missing_data_files(parts.state);
 
-  if (auto ball = toolkit.find_window(kFloatballLabel)) (void)ball->set_size({50, 50});
+  if (auto ball = toolkit.find_window(kFloatballLabel)) {
+    (void)ball->set_size({50, 50});
+    shell.watch_ball_window(*ball);
+  }
 
   if (auto tray = parts.tray.create(tray_spec(parts.window_icon),
                                     [&shell](const std::string& id) { shell.handle_menu_event(id); });

@@ -33,7 +33,7 @@ void DesktopShell::handle_global_shortcut(ShortcutState) {
 }
 
 void DesktopShell::watch_panel_window(Window& panel) {
-  panel.on_moved([this, &panel](PhysicalPosition to) {
+  panel.on_moved([this, &panel](PhysicalPosition to, bool resized) {
     const auto [x, y] = logical_of(panel, to);  // the scale is asked before the lock is taken
     // The moves from the shell's own placement until the panel stands where it was put (showing it may
     // first report where the window manager mapped it) are no choice of the user's: kept, a placement
@@ -43,6 +43,9 @@ void DesktopShell::watch_panel_window(Window& panel) {
       if (*placed_at_ == PanelPosition{x, y}) placed_at_.reset();
       return;
     }
+    // Nor is the window manager's: it pushes a panel that grew past the screen's edge back onto it, and
+    // moves it to maximise it and back.
+    if (resized) return;
     auto saved = state_.panel_position.lock();
     *saved = PanelPosition{x, y};
     (void)save_panel_position(x, y);  // a failed write is dropped; memory keeps the position
@@ -50,6 +53,13 @@ void DesktopShell::watch_panel_window(Window& panel) {
   panel.on_close_requested([&panel](CloseRequest& request) {
     request.prevent_close();
     (void)panel.hide();
+  });
+}
+
+void DesktopShell::watch_ball_window(Window& ball) {
+  ball.on_moved([this, &ball](PhysicalPosition to, bool) {
+    if (ball_started_ || !ball_start_) return;
+    if (const PanelPosition at = logical_of(ball, to); at == *ball_start_) ball_started(at);
   });
 }
 

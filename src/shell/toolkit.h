@@ -68,7 +68,9 @@ class CloseRequest {
   bool prevented_ = false;
 };
 
-using MovedHandler = std::function<void(PhysicalPosition outer_position)>;
+// `resized`: the window's size changed in the same report, as when the window manager keeps a window it
+// resizes on the screen, or maximises it.
+using MovedHandler = std::function<void(PhysicalPosition outer_position, bool resized)>;
 using CloseRequestHandler = std::function<void(CloseRequest&)>;
 
 class Window {

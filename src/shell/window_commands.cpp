@@ -1,6 +1,8 @@
 // The small window commands: the pages place the floating ball, its menu and the card themselves.
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "commands/console.h"
 #include "shell/desktop_shell.h"
 #include "shell/number_text.h"
@@ -14,6 +16,14 @@ Status DesktopShell::move_window(const std::string& label, double x, double y) {
     return {};
   }
   print_line(fmt::format("[Window] move_window: label={}, pos=({}, {})", label, number_text(x), number_text(y)));
+  if (label == kFloatballLabel && ball_start_) read_before_ball_started_.clear();
+  if (label == kFloatballLabel && !ball_started_) {
+    if (ball_start_) {
+      ball_started(std::nullopt);  // moved on (dragged) before its start place was reported
+    } else {
+      ball_start_ = PanelPosition{saturating_int32(std::round(x)), saturating_int32(std::round(y))};
+    }
+  }
   return window->set_position({x, y});
 }
 
@@ -41,6 +51,10 @@ Result<LogicalPoint> DesktopShell::get_floatball_position() {
   const LogicalPoint at{outer.value().x / factor, outer.value().y / factor};
   print_line(fmt::format("[Floatball] get_floatball_position: visible={}, pos=({}, {})", visible && visible.value(),
                          number_text(at.x), number_text(at.y)));
+  if (!ball_started_) {
+    read_before_ball_started_.push_back(
+        {saturating_int32(std::floor(at.x + 0.5)), saturating_int32(std::floor(at.y + 0.5))});
+  }
   return at;
 }
 

@@ -243,3 +243,36 @@ describe("the calendar of one running program", () => {
     assert.equal(holidays.requests.length, 1);
   });
 });
+
+// At its saved place (620, 75) the 1028-wide calendar would pass the right edge: the window manager pushes
+// it left, which is no move of the user's. The tasks tab opens at the saved place again.
+test("the window manager's correction of the calendar's place is not saved", async () => {
+  const saved = "[\n  620,\n  75\n]";
+  const app = await launch(program, { files: { "data/pindle/panel_position.json": saved } });
+  let panel;
+  try {
+    panel = await openPage(app.port, isPanel, starting);
+    const panelId = await onlyWindow(PANEL);
+    await waitFor(async () => {
+      const g = await x.geometry(panelId);
+      return g.viewable && g.x === 620 && g.y === 75 && g.width === 600;
+    }, { what: "the panel at its saved place" });
+
+    await clickOn(panel, panelId, ".tab-btn:nth-child(2)");
+    const corrected = await waitForSize(panelId, 1028, calendarHeight(3));
+    await waitFor(async () => (await x.geometry(panelId)).x + 1028 <= 1280, { what: "the calendar kept on the screen" });
+    await clickOn(panel, panelId, ".tab-btn:nth-child(1)");
+    await waitForSize(panelId, 600, 650);
+    let g;
+    await waitFor(async () => {
+      g = await x.geometry(panelId);
+      return g.x === 620 && g.y === 75;
+    }, { what: "the tasks tab at the saved place" }).catch((error) => {
+      throw new Error(`${error.message}: it stands at (${g.x}, ${g.y}); the calendar stood at x ${corrected.x}`);
+    });
+    assert.equal(readFileSync(path.join(app.dirs.data, "pindle", "panel_position.json"), "utf8"), saved);
+  } finally {
+    panel?.close();
+    await app.stop();
+  }
+});

@@ -403,6 +403,18 @@ export async function openPage(port, match, options = {}) {
   return page;
 }
 
+// The x of a spot at height y of the page that is a window drag region itself (data-drag-region),
+// not one of the buttons on it; null when there is none.
+export function dragRegionSpot(page, y = 20) {
+  return page.evaluate(`(() => {
+    for (let x = 5; x < innerWidth; x += 5) {
+      const element = document.elementFromPoint(x, ${y});
+      if (element && element.hasAttribute('data-drag-region')) return x;
+    }
+    return null;
+  })()`);
+}
+
 // ---- X --------------------------------------------------------------------------------------------
 
 async function tool(name, args) {
@@ -452,8 +464,11 @@ export const x = {
     // handles the motion and the press in order anyway.
     await tool("xdotool", ["mousemove", String(g.x + dx), String(g.y + dy), "click", String(button)]);
   },
+  // --sync waits for the focus without a limit of its own, forever when the window goes away meanwhile.
   async focus(id) {
-    await tool("xdotool", ["windowfocus", "--sync", String(id)]);
+    await run("xdotool", ["windowfocus", "--sync", String(id)], { env: process.env, timeout: 10000 }).catch((error) => {
+      throw new Error(`window ${id} did not take the input focus: ${error.killed ? "no focus within 10 s" : error.message}`);
+    });
   },
   async key(...keys) {
     await tool("xdotool", ["key", "--clearmodifiers", ...keys]);

@@ -9,7 +9,8 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { descendants, launch, openPage, waitFor, x } from "./harness.mjs";
+
+import { descendants, dragRegionSpot, launch, openPage, waitFor, x } from "./harness.mjs";
 import { fileText, taskList } from "./task_data.mjs";
 
 const program = process.env.E2E_PINDLE;
@@ -189,14 +190,7 @@ async function dragPanel(app) {
   const [id] = await waitFor(() => x.windowsNamed("岚札 - 任务管理").then((ids) => ids.length && ids), {
     what: "the panel shown by its first render",
   });
-  // A spot of the header that is drag region itself, not one of its buttons.
-  const spot = await panel.evaluate(`(() => {
-    for (let x = 5; x < innerWidth; x += 5) {
-      const element = document.elementFromPoint(x, 20);
-      if (element && element.hasAttribute('data-drag-region')) return x;
-    }
-    return null;
-  })()`);
+  const spot = await dragRegionSpot(panel);
   assert.ok(spot, "the header has a drag region");
   await panel.evaluate("window.downs = []; document.addEventListener('mousedown', (e) => window.downs.push(e.target.tagName + e.screenX + ',' + e.screenY), true)");
   // Settled: the first render's refresh has put the panel where it says.
@@ -243,6 +237,8 @@ test("the save dialog proposes the page's file name in the home folder, and answ
     await x.focus(id);
     await x.key("Return");
     assert.equal(await chosen, path.join(app.dirs.home, "tasks_2026-12-16.md"));
+    // The answer can come before the first dialog has left the screen; the next one must not be taken for it.
+    await waitFor(() => x.windowsNamed("保存文件").then((ids) => ids.length === 0), { what: "the first dialog gone" });
 
     const cancelled = panel.evaluate(save);
     [id] = await dialog();

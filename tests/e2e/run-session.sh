@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Runs one command in a throw-away desktop session and tears the session down afterwards:
-#   run-session.sh [--wm] [--compositor] -- command [args...]
-# Xvfb on a display it picks itself, optionally openbox (stacking, focus, always-on-top) and xcompmgr
+#   run-session.sh [--wm] [--compositor] [--screen WIDTHxHEIGHT] -- command [args...]
+# Xvfb on a display it picks itself (a 1280x800 screen unless told), optionally openbox (stacking, focus, always-on-top) and xcompmgr
 # (transparency; implies --wm), and a private D-Bus session bus. The command sees DISPLAY,
 # DBUS_SESSION_BUS_ADDRESS and E2E_TMP (a scratch folder). Every process of the session carries
 # E2E_SESSION in its environment, so none outlives the session, also one whose parent has already
 # ended. The command's exit code is the script's.
 set -euo pipefail
 
-wm=0 compositor=0
+wm=0 compositor=0 screen=1280x800
 while (($#)); do
   case $1 in
     --wm) wm=1 ;;
     --compositor) compositor=1 wm=1 ;;
+    --screen) shift; screen=${1:-} ;;
     --) shift; break ;;
-    *) echo "usage: $0 [--wm] [--compositor] -- command [args...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--wm] [--compositor] [--screen WIDTHxHEIGHT] -- command [args...]" >&2; exit 2 ;;
   esac
   shift
 done
 (($#)) || { echo "run-session.sh: no command" >&2; exit 2; }
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "run-session.sh: --screen wants WIDTHxHEIGHT, got '$screen'" >&2; exit 2; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/pindle-e2e.XXXXXX")
 helpers=()
@@ -85,7 +87,7 @@ wait_for() {  # wait_for <what> <test command...>: up to 20 s, for a loaded mach
   return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp +extension Composite 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp +extension Composite 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 helpers+=($!)
 wait_for Xvfb test -s "$tmp/display" || { cat "$tmp/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"

@@ -8,8 +8,28 @@ const vm = require('node:vm');
 
 const [bridgeScript, calls] = process.argv.slice(2).map((file) => fs.readFileSync(file, 'utf8'));
 const posted = [];
+const listeners = {};
+// An element of the page, with the attributes named.
+class Element {
+  constructor(...attributes) {
+    this.attributes = new Set(attributes);
+  }
+  hasAttribute(name) {
+    return this.attributes.has(name);
+  }
+}
 const context = vm.createContext({
-  document: { addEventListener() {} },
+  document: {
+    addEventListener(type, listener) {
+      (listeners[type] ??= []).push(listener);
+    },
+  },
+  Element,
+  // Hands the script's document listeners an event with these fields, as the page would.
+  dispatch(type, fields) {
+    const event = { button: 0, buttons: 0, detail: 1, screenX: 0, screenY: 0, preventDefault() {}, ...fields };
+    for (const listener of listeners[type] ?? []) listener(event);
+  },
 });
 context.window = context;
 const pieces = {

@@ -108,5 +108,65 @@ TEST(BridgeScript, AHeldAnswerIsReadAPieceAtATimeAndJoined) {
   EXPECT_EQ(texts, expected);
 }
 
+// The commands that a run of page events makes the bridge send, by name.
+std::vector<std::string> window_commands(const std::string& events) {
+  std::vector<std::string> commands;
+  for (const auto& text : posted_texts("const region = new Element('data-drag-region');\n" + events)) {
+    auto call = read_bridge_message(text);
+    commands.push_back(call.ok() ? call.value().command : "unreadable: " + text);
+  }
+  return commands;
+}
+
+TEST(BridgeScript, ADragRegionMovesTheWindowOncePressedAndMovedAndTogglesOnDoublePresses) {
+  const std::string drag = "plugin:window|start_dragging", toggle = "plugin:window|internal_toggle_maximize";
+  struct Case {
+    const char* what;
+    const char* events;
+    std::vector<std::string> commands;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a press alone moves nothing", "dispatch('mousedown', { target: region, screenX: 100, screenY: 20 });", {}},
+           {"moves of up to 4 px keep it a press",
+            R"js(
+              dispatch('mousedown', { target: region, screenX: 100, screenY: 20 });
+              dispatch('mousemove', { buttons: 1, screenX: 104, screenY: 16 });
+              dispatch('mouseup', {});)js",
+            {}},
+           {"the first move beyond 4 px starts the move, once",
+            R"js(
+              dispatch('mousedown', { target: region, screenX: 100, screenY: 20 });
+              dispatch('mousemove', { buttons: 1, screenX: 100, screenY: 25 });
+              dispatch('mousemove', { buttons: 1, screenX: 140, screenY: 60 });)js",
+            {drag}},
+           {"a move after the release moves nothing",
+            R"js(
+              dispatch('mousedown', { target: region, screenX: 100, screenY: 20 });
+              dispatch('mouseup', {});
+              dispatch('mousemove', { buttons: 0, screenX: 140, screenY: 60 });)js",
+            {}},
+           {"a move with the button no longer down moves nothing",
+            R"js(
+              dispatch('mousedown', { target: region, screenX: 100, screenY: 20 });
+              dispatch('mousemove', { buttons: 0, screenX: 140, screenY: 60 });
+              dispatch('mousemove', { buttons: 1, screenX: 180, screenY: 60 });)js",
+            {}},
+           {"double presses, also a second pair at once, toggle; the press between them does not",
+            R"js(
+              for (const detail of [1, 2, 3, 4]) dispatch('mousedown', { target: region, detail });
+              dispatch('mousemove', { buttons: 1, screenX: 140, screenY: 60 });)js",
+            {toggle, toggle}},
+           {"other buttons and other elements are the page's",
+            R"js(
+              dispatch('mousedown', { target: region, button: 2, detail: 2 });
+              dispatch('mousedown', { target: new Element('class'), detail: 2 });
+              dispatch('mousedown', { target: new Element(), screenX: 100, screenY: 20 });
+              dispatch('mousemove', { buttons: 1, screenX: 140, screenY: 60 });)js",
+            {}},
+       }) {
+    EXPECT_EQ(window_commands(c.events), c.commands) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace pindle

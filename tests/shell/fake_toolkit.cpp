@@ -102,9 +102,9 @@ void FakeWindow::on_moved(MovedHandler handler) { moved_handlers_.push_back(std:
 
 void FakeWindow::on_close_requested(CloseRequestHandler handler) { close_handlers_.push_back(std::move(handler)); }
 
-void FakeWindow::fire_moved(PhysicalPosition to) {
+void FakeWindow::fire_moved(PhysicalPosition to, bool resized) {
   physical_position = to;
-  for (auto& handler : moved_handlers_) handler(to);
+  for (auto& handler : moved_handlers_) handler(to, resized);
 }
 
 bool FakeWindow::fire_close_request() {

@@ -34,8 +34,9 @@ class FakeWindow : public Window {
   // Operation name ("show", "set_position", "outer_position", ...) -> error text it answers.
   std::map<std::string, std::string> failures;
 
-  // Fires the moved handlers with a new physical outer position (which the window then reports).
-  void fire_moved(PhysicalPosition to);
+  // Fires the moved handlers with a new physical outer position (which the window then reports), and
+  // whether the size changed with it.
+  void fire_moved(PhysicalPosition to, bool resized = false);
   // Fires the close-request handlers; true when one prevented the close. Unprevented, the window
   // is closed: the toolkit no longer finds it.
   bool fire_close_request();

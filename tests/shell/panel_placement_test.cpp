@@ -187,5 +187,24 @@ TEST(Placement, SavedCornerOnSomeMonitor) {
   EXPECT_TRUE(lies_on_a_monitor({-99999, -99999}, {}));  // nothing known: trust the saved corner
 }
 
+TEST(Placement, SavedCornerKeptOnItsMonitorForTheSize) {
+  const std::vector<MonitorArea> monitors{{0, 0, 1280, 800}, {-1280, 100, 1280, 800}};
+  const struct {
+    PanelPosition at;
+    LogicalSize size;
+    PanelPosition kept;
+  } cases[] = {
+      {{620, 75}, {600, 650}, {620, 75}},        // fits
+      {{620, 75}, {1028, 635}, {252, 75}},       // the calendar passes the right edge
+      {{620, 300}, {1028, 793}, {252, 7}},       // and the bottom edge
+      {{100, 100}, {1500, 900}, {0, 0}},         // larger than the monitor: its top-left corner
+      {{-300, 150}, {1028, 793}, {-1028, 107}},  // on the left monitor, by its own edges
+      {{5000, 5000}, {600, 650}, {5000, 5000}},  // on no monitor: left alone
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kept_on_its_monitor(c.at, c.size, monitors), c.kept) << c.at.x << ", " << c.at.y;
+  }
+}
+
 }  // namespace
 }  // namespace pindle

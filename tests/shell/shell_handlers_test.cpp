@@ -164,6 +164,83 @@ TEST_F(Handlers, TheShellsOwnPlacementIsNoSavedMoveButTheUsersNextMoveIs) {
   EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{400, 300}));
 }
 
+TEST_F(Handlers, AMoveThatComesWithAResizeIsNotSaved) {
+  auto panel = make_panel_at({620, 75}, 1.0);
+  *state.panel_position.lock() = PanelPosition{620, 75};
+  shell.watch_panel_window(*panel);
+
+  // Grown past the screen's right edge, the panel is pushed back onto it by the window manager.
+  panel->fire_moved({252, 75}, true);
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{620, 75}));
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "panel_position.json"));
+  panel->fire_moved({300, 80});
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{300, 80}));
+}
+
+// The ball page puts the ball at (1870, 515) when it starts; the panel page asks for the panel beside the
+// ball, before or after, with the ball's place as it read it.
+class BallStart : public Handlers {
+ protected:
+  void SetUp() override {
+    Handlers::SetUp();
+    ball = add_ball({0, 0});
+    panel = make_panel_at({0, 0}, 1.0);
+    shell.watch_panel_window(*panel);
+    shell.watch_ball_window(*ball);
+  }
+  std::shared_ptr<FakeWindow> ball;
+  std::shared_ptr<FakeWindow> panel;
+};
+
+TEST_F(BallStart, APanelPlacedBeforeTheBallGotThereMovesBesideIt) {
+  // The panel page first: beside the ball's place at its creation.
+  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 0, 0));
+  ASSERT_TRUE(shell.move_window("floatball", 1870, 515));
+  ball->physical_position = {0, 0};  // on its way
+  // Read while the ball was on its way, for the calendar: that size counts.
+  ASSERT_TRUE(shell.panel_refresh(state, "calendar", 3, 0, 0));
+  EXPECT_THAT(panel->calls, ::testing::Each(::testing::Ne("set_position(832,223)")));
+
+  ball->fire_moved({1870, 515});
+  EXPECT_EQ(panel->calls.back(), "set_position(832,223)");
+  EXPECT_THAT(printed("[Floatball] Floatball at"),
+              ElementsAre("[Floatball] Floatball at its start place (1870, 515), panel moved beside it: (832, 223)"));
+
+  // Later moves of the ball, the user's drags, leave the panel alone.
+  panel->calls.clear();
+  ASSERT_TRUE(shell.move_window("floatball", 900, 300));
+  ball->fire_moved({900, 300});
+  ASSERT_TRUE(shell.move_window("floatball", 1870, 515));
+  ball->fire_moved({1870, 515});
+  EXPECT_THAT(panel->calls, IsEmpty());
+  EXPECT_EQ(*state.panel_position.lock(), std::nullopt);
+}
+
+TEST_F(BallStart, APlaceReadBeforeTheBallGotThereCountsAsItsStartPlace) {
+  ASSERT_TRUE(shell.get_floatball_position());  // (0, 0)
+  ASSERT_TRUE(shell.move_window("floatball", 1870, 515));
+  ball->fire_moved({1870, 515});
+  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 0, 0));
+  EXPECT_THAT(panel->calls, ElementsAre("show", "set_size(600,650)", "set_position(1260,215)", "focus"));
+
+  // Once the ball has moved on, such a place is the ball's own.
+  panel->calls.clear();
+  ASSERT_TRUE(shell.move_window("floatball", 0, 0));
+  ASSERT_TRUE(shell.show_panel(state, 0, 0, "tasks", 3));
+  EXPECT_THAT(panel->calls, ElementsAre("set_size(600,650)", "set_position(60,0)", "show", "focus"));
+}
+
+TEST_F(BallStart, APanelTheUserMovedMeanwhileStaysWhereTheUserPutIt) {
+  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 0, 0));
+  panel->fire_moved({60, 0});
+  panel->fire_moved({400, 300});
+  panel->calls.clear();
+  ASSERT_TRUE(shell.move_window("floatball", 1870, 515));
+  ball->fire_moved({1870, 515});
+  EXPECT_THAT(panel->calls, IsEmpty());
+  EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{400, 300}));
+}
+
 TEST_F(Handlers, CloseRequestHidesThePanelInsteadOfClosingIt) {
   auto panel = add(kPanelLabel);
   panel->visible = true;

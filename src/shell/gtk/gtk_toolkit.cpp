@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pindle {
 namespace {
@@ -37,13 +38,24 @@ class GtkToolkitWindow final : public Window {
   void on_close_requested(CloseRequestHandler handler) override { close_handlers_.push_back(std::move(handler)); }
 
   GtkWindow* native() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+  Status start_user_move();
 
  private:
   Status show_with_focus(bool take_focus);
+  // Whether the X server shows the window: the window manager may have minimised it or hidden it with
+  // the desktop, or another program may have unmapped it, all behind GTK's back.
+  bool viewable() const;
+  // Whether the window manager still holds the window, minimised or hidden with the desktop shown (it
+  // keeps the window's WM_STATE then); false once it let go, as after another program unmapped it.
+  bool held_by_window_manager() const;
+  void move_to(int x, int y);
   PhysicalPosition physical_position() const;
   void apply_size(LogicalSize inner_size);
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
@@ -52,7 +64,17 @@ class GtkToolkitWindow final : public Window {
   bool resizable_;
   GtkWidget* window_;
   WebKitWebView* view_;
-  std::optional<PhysicalPosition> last_position_;
+  std::optional<PhysicalPosition> last_position_;  // as the window last reported it
+  std::optional<std::pair<int, int>> last_size_;   // the same, in GDK's units
+  std::optional<PhysicalPosition> moving_to_;      // where it was last put
+  // The last primary press and release in the window: screen position in GDK's units, server time.
+  struct PointerButton {
+    double x_root = 0;
+    double y_root = 0;
+    guint32 time = 0;
+  };
+  std::optional<PointerButton> primary_press_;
+  std::optional<PointerButton> primary_release_;
   std::vector<MovedHandler> moved_handlers_;
   std::vector<CloseRequestHandler> close_handlers_;
 };
@@ -95,11 +117,17 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
   }
   gtk_window_set_default_size(window, to_pixels(spec.size.width), to_pixels(spec.size.height));
   apply_size(spec.size);
-  if (spec.position) gtk_window_move(window, to_pixels(spec.position->x), to_pixels(spec.position->y));
+  if (spec.position) move_to(to_pixels(spec.position->x), to_pixels(spec.position->y));
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  // Before the view's own handlers, which turn crossings into the page's mouse moves.
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
+  g_signal_connect(view_, "enter-notify-event", G_CALLBACK(on_crossing), this);
+  g_signal_connect(view_, "leave-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   // Realized now so that monitor, scale and pass-through work before the first show.
@@ -114,10 +142,54 @@ void GtkToolkitWindow::apply_size(LogicalSize inner_size) {
   gtk_window_resize(GTK_WINDOW(window_), width, height);
 }
 
+bool GtkToolkitWindow::viewable() const {
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (!native || !GDK_IS_X11_WINDOW(native)) return gtk_widget_get_mapped(window_);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), &attributes)) return false;
+  return attributes.map_state == IsViewable;
+}
+
+bool GtkToolkitWindow::held_by_window_manager() const {
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (!native || !GDK_IS_X11_WINDOW(native)) return true;
+  Display* display = GDK_WINDOW_XDISPLAY(native);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+  const bool read = XGetWindowProperty(display, GDK_WINDOW_XID(native), wm_state, 0, 1, False, wm_state, &type, &format,
+                                       &count, &left, &data) == Success;
+  // The first field is the state: 0 withdrawn, 1 normal, 3 iconic.
+  const bool held = read && data && count == 1 && format == 32 && *reinterpret_cast<long*>(data) != 0;
+  if (data) XFree(data);
+  return held;
+}
+
 Status GtkToolkitWindow::show_with_focus(bool take_focus) {
   if (!window_) return window_closed(label_);
   gtk_window_set_focus_on_map(GTK_WINDOW(window_), take_focus);
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (gtk_widget_get_visible(window_) && !viewable()) {
+    // Shown for GTK but not on the screen, where a plain show does nothing.
+    if (held_by_window_manager()) {
+      // Minimised, or hidden with the desktop shown: activated, it comes back (and the desktop is no
+      // longer shown), keeping its flags.
+      gtk_window_present_with_time(GTK_WINDOW(window_), native && GDK_IS_X11_WINDOW(native)
+                                                            ? gdk_x11_get_server_time(native)
+                                                            : GDK_CURRENT_TIME);
+      return {};
+    }
+    // Let go by the window manager: mapped afresh, with its flags (on top, no taskbar entry), where it
+    // stood.
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    gtk_widget_hide(window_);
+    move_to(x, y);
+  }
   gtk_widget_show(window_);
+  if (native) gdk_window_raise(native);
   return {};
 }
 
@@ -141,9 +213,21 @@ Status GtkToolkitWindow::set_size(LogicalSize inner_size) {
   return {};
 }
 
+void GtkToolkitWindow::move_to(int x, int y) {
+  const int scale = gtk_widget_get_scale_factor(window_);
+  moving_to_ = PhysicalPosition{x * scale, y * scale};
+  gtk_window_move(GTK_WINDOW(window_), x, y);
+  // A hidden window keeps the place for its next showing, and GTK then asks for it only when it differs
+  // from the place GTK asked for last: after the window manager or the user moved the window, a return to
+  // that place would be lost. The hidden window goes there now.
+  if (!gtk_widget_get_mapped(window_)) {
+    if (GdkWindow* native = gtk_widget_get_window(window_)) gdk_window_move(native, x, y);
+  }
+}
+
 Status GtkToolkitWindow::set_position(LogicalPoint outer) {
   if (!window_) return window_closed(label_);
-  gtk_window_move(GTK_WINDOW(window_), to_pixels(outer.x), to_pixels(outer.y));
+  move_to(to_pixels(outer.x), to_pixels(outer.y));
   return {};
 }
 
@@ -201,14 +285,79 @@ Status GtkToolkitWindow::eval_script(const std::string& script) {
   return {};
 }
 
-gboolean GtkToolkitWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+gboolean GtkToolkitWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* window = static_cast<GtkToolkitWindow*>(self);
   auto position = window->physical_position();
+  std::pair size{event->width, event->height};
+  // The events come after the fact, and an older one may be handled when the window already stands
+  // elsewhere: position and size come from one look at the frame, which the window manager moves and
+  // resizes in one step.
+  if (GdkWindow* native = gtk_widget_get_window(window->window_); native && gtk_widget_get_mapped(window->window_)) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    const int scale = gtk_widget_get_scale_factor(window->window_);
+    position = {frame.x * scale, frame.y * scale};
+    size = {frame.width, frame.height};
+  }
+  const bool resized = window->last_size_ && *window->last_size_ != size;
+  window->last_size_ = size;
   if (window->last_position_ != position) {
     window->last_position_ = position;
     // A handler may add handlers; run the ones present now.
     auto handlers = window->moved_handlers_;
-    for (auto& handler : handlers) handler(position);
+    for (auto& handler : handlers) handler(position, resized);
+  }
+  return FALSE;
+}
+
+gboolean GtkToolkitWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  static_cast<GtkToolkitWindow*>(self)->toolkit_.pointer_root_ = {event->x_root, event->y_root};
+  return FALSE;
+}
+
+gboolean GtkToolkitWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  const PointerButton button{event->x_root, event->y_root, event->time};
+  if (event->type == GDK_BUTTON_PRESS) window->primary_press_ = button;
+  if (event->type == GDK_BUTTON_RELEASE) window->primary_release_ = button;
+  return FALSE;
+}
+
+Status GtkToolkitWindow::start_user_move() {
+  if (!window_) return window_closed(label_);
+  if (!primary_press_) return {};
+  GdkWindow* native = gtk_widget_get_window(window_);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+  GdkModifierType buttons{};
+  if (native) gdk_device_get_state(pointer, native, nullptr, &buttons);
+  if (buttons & GDK_BUTTON1_MASK) {
+    // From the press point: the window keeps the spot that was grabbed under the pointer.
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, to_pixels(primary_press_->x_root),
+                               to_pixels(primary_press_->y_root), GDK_CURRENT_TIME);
+    return {};
+  }
+  // The page heard of the drag only after the release (it was busy): a window manager's move begun now
+  // would hold the window until the next press, and eat it. The drag is done by hand instead.
+  if (primary_release_ && primary_release_->time >= primary_press_->time) {
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    move_to(x + to_pixels(primary_release_->x_root - primary_press_->x_root),
+            y + to_pixels(primary_release_->y_root - primary_press_->y_root));
+  }
+  return {};
+}
+
+gboolean GtkToolkitWindow::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  // GDK gives a crossing the screen position of the window's last reported corner plus the pointer's
+  // place in the window. A window moved under a still pointer crosses it before its new corner is
+  // reported, and the page would see the pointer jump back by the move. Until the move is reported, the
+  // pointer stands where the last motion put it (a motion of its own follows a crossing it causes).
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  const auto& pointer = window->toolkit_.pointer_root_;
+  if (pointer && window->moving_to_ && window->last_position_ != window->moving_to_) {
+    event->x_root = pointer->first;
+    event->y_root = pointer->second;
   }
   return FALSE;
 }
@@ -243,6 +392,12 @@ std::shared_ptr<Window> GtkToolkit::find_window(std::string_view label) { return
 GtkWindow* GtkToolkit::native_window(std::string_view label) {
   auto window = window_of(label);
   return window ? window->native() : nullptr;
+}
+
+Status GtkToolkit::start_user_move(std::string_view label) {
+  auto window = window_of(label);
+  if (!window) return Error{"window `" + std::string(label) + "` not found"};
+  return window->start_user_move();
 }
 
 Result<std::shared_ptr<Window>> GtkToolkit::create_window(const WindowSpec& spec) {

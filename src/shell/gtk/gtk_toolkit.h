@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell/toolkit.h"
@@ -37,8 +38,11 @@ class GtkToolkit final : public Toolkit {
   bool on_main_thread() const override;
   void request_exit(int code) override;
 
-  // The native window of a label, or null; for the host's own services (dialogs, dragging).
+  // The native window of a label, or null; for the host's own services (dialogs, maximising).
   GtkWindow* native_window(std::string_view label);
+  // Lets the window manager move the window with the pointer, from where the primary button was pressed
+  // in it, while that button is still down; nothing once it is up.
+  Status start_user_move(std::string_view label);
 
   // Runs the event loop until request_exit; answers the requested code.
   int run();
@@ -52,6 +56,8 @@ class GtkToolkit final : public Toolkit {
   std::thread::id main_thread_;
   std::vector<std::shared_ptr<GtkToolkitWindow>> windows_;
   std::atomic<int> exit_code_{0};
+  // The pointer's screen position at the last motion over any of the windows, in GDK's units.
+  std::optional<std::pair<double, double>> pointer_root_;
 };
 
 }  // namespace pindle
