@@ -65,6 +65,9 @@ WebviewHost::WebviewHost(WebviewHostOptions options, const EmbeddedAssets& asset
   webkit_settings_set_enable_developer_extras(settings_, options_.developer_extras);
   webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings_, FALSE);
+  // Drawn on the CPU: the GPU path gave each of the four small windows compositor threads and GL
+  // buffers of its own, most of the web process's memory, for nothing these pages show.
+  webkit_settings_set_hardware_acceleration_policy(settings_, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   bridge_ = webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

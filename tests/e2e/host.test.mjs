@@ -9,7 +9,6 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-
 import { descendants, dragRegionSpot, launch, openPage, waitFor, x } from "./harness.mjs";
 import { fileText, taskList } from "./task_data.mjs";
 

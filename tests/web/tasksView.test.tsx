@@ -162,6 +162,68 @@ describe('tasks view', () => {
     });
   });
 
+  describe('a long list', () => {
+    // The page's observers, so that a test can bring the end of the list into reach.
+    let observers: { callback: IntersectionObserverCallback; target?: Element; live: boolean }[];
+    beforeEach(() => {
+      observers = [];
+      vi.stubGlobal(
+        'IntersectionObserver',
+        class {
+          entry: (typeof observers)[number];
+          constructor(callback: IntersectionObserverCallback) {
+            this.entry = { callback, live: true };
+            observers.push(this.entry);
+          }
+          observe(target: Element) {
+            this.entry.target = target;
+          }
+          disconnect() {
+            this.entry.live = false;
+          }
+        },
+      );
+    });
+    afterEach(() => vi.unstubAllGlobals());
+    const reachEnd = () =>
+      act(async () => {
+        const live = observers.filter((o) => o.live);
+        expect(live).toHaveLength(1);
+        const [{ callback, target }] = live as [(typeof observers)[number]];
+        callback([{ isIntersecting: true, target } as IntersectionObserverEntry], {} as IntersectionObserver);
+      });
+    const many = (count: number) =>
+      Array.from({ length: count }, (_, i) =>
+        makeTask({
+          id: `t${i}`,
+          title: `task ${i}`,
+          created_at: new Date(Date.UTC(2026, 0, 1, 0, count - i)).toISOString(),
+        }),
+      );
+
+    it('puts its cards in a batch at a time as its end comes into reach, in order', async () => {
+      const { CARD_BATCH } = await import('../../web/src/panel/views/TasksView');
+      const count = CARD_BATCH * 2 + 5;
+      await mount(many(count));
+      expect(titles()).toEqual(many(CARD_BATCH).map((t) => t.title));
+      await reachEnd();
+      expect(titles()).toHaveLength(CARD_BATCH * 2);
+      await reachEnd();
+      expect(titles()).toEqual(many(count).map((t) => t.title));
+      expect(document.querySelector('.tasks-more')).toBeNull();
+      expect(observers.filter((o) => o.live)).toHaveLength(0);
+    });
+
+    it('writes a console line for every comparison of the sort, many to one console call', async () => {
+      const { log } = quietConsole();
+      await mount(many(300));
+      const lines = log.mock.calls.flatMap(([text]) => String(text).split('\n')).filter((l) => l.startsWith('Task '));
+      expect(lines.length).toBeGreaterThanOrEqual(299);
+      expect(lines[0]).toMatch(/^Task task \d+: \S+Z -> \d+, Task task \d+: \S+Z -> \d+$/);
+      expect(log.mock.calls.length).toBeLessThan(lines.length / 20);
+    });
+  });
+
   describe('collapsing', () => {
     const tasks = [
       makeTask({ id: 'a', title: 'A', steps: [makeStep({ id: 'a1' })] }),

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { apiAddStep, apiExportTasksMarkdown, apiUpdateTaskStatus } from '../../shared/commandClient';
 import { useSettings } from '../../shared/settings';
 import type { StepStatus, Task } from '../../shared/types';
@@ -27,6 +27,21 @@ type StepMenu = MenuPoint & { taskId: string; stepId: string | number };
 const TASK_DESCRIPTION_PLACEHOLDER = '输入任务描述（可选，支持 Markdown）...';
 const STEP_DESCRIPTION_PLACEHOLDER = '输入步骤描述（可选，支持 Markdown）...';
 
+// Cards enter the page a batch at a time as the list is scrolled toward its end, so that a list of
+// thousands does not hold every card's elements at once.
+export const CARD_BATCH = 40;
+// How far below the visible part of the list the next batch is put in already.
+const CARD_LOOKAHEAD = '800px';
+
+// The nearest ancestor that scrolls, the page itself when none does.
+function scrollingAncestor(element: Element): Element | null {
+  for (let node = element.parentElement; node !== null; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if (overflow === 'auto' || overflow === 'scroll') return node;
+  }
+  return null;
+}
+
 // Clicks here leave the menus open; any other click in the page closes them all.
 const KEEPS_MENUS_OPEN = '.task-menu-wrap, .floating-more-wrap, .task-status-menu';
 
@@ -41,6 +56,8 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
   const [stepMenu, setStepMenu] = useState<StepMenu | null>(null);
   const [moreOpen, setMoreOpen] = useState(false);
   const [reportOpen, setReportOpen] = useState(false);
+  const [cardLimit, setCardLimit] = useState(CARD_BATCH);
+  const moreMarker = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     void Promise.all([settings.getCollapsedTasks(), settings.getExpandAllTasks()]).then(([stored, expandAll]) => {
@@ -140,7 +157,23 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
 
   // ---- rendering ----
 
-  const shown = visibleTasks(tasks, showCompleted);
+  const shown = useMemo(() => visibleTasks(tasks, showCompleted), [tasks, showCompleted]);
+  const cards = shown.length > cardLimit ? shown.slice(0, cardLimit) : shown;
+  const hasMore = cards.length < shown.length;
+
+  useEffect(() => {
+    const marker = moreMarker.current;
+    if (!hasMore || marker === null) return;
+    // A new observer for each batch reports at once whether the marker is still in reach.
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) setCardLimit((limit) => limit + CARD_BATCH);
+      },
+      { root: scrollingAncestor(marker), rootMargin: `0px 0px ${CARD_LOOKAHEAD} 0px` },
+    );
+    observer.observe(marker);
+    return () => observer.disconnect();
+  }, [hasMore, cardLimit]);
 
   return (
     <div className="tasks-view">
@@ -152,7 +185,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
         </div>
       ) : (
         <div className="tasks-list">
-          {shown.map((task) => (
+          {cards.map((task) => (
             <TaskCard
               key={task.id}
               task={task}
@@ -177,6 +210,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
               onAddStep={(...args) => void addCardStep(...args)}
             />
           ))}
+          {hasMore && <div ref={moreMarker} className="tasks-more" />}
         </div>
       )}
 
