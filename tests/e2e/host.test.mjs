@@ -192,13 +192,15 @@ async function dragPanel(app) {
   const spot = await dragRegionSpot(panel);
   assert.ok(spot, "the header has a drag region");
   await panel.evaluate("window.downs = []; document.addEventListener('mousedown', (e) => window.downs.push(e.target.tagName + e.screenX + ',' + e.screenY), true)");
-  // Settled: the first render's refresh has put the panel where it says.
+  // Settled: the last placement (the first render's refresh, or the move beside the ball once the ball
+  // reached its start place) has put the panel where it says.
+  const placement = /\[Floatball\] (?:Panel refresh: pos=|Floatball at its start place .*?, panel moved beside it: )\((-?\d+), (-?\d+)\)/g;
   let start;
   await waitFor(async () => {
-    const placed = [...app.stdout().matchAll(/\[Floatball\] Panel refresh: pos=\((-?\d+), (-?\d+)\)/g)].at(-1);
+    const placed = [...app.stdout().matchAll(placement)].at(-1);
     start = await x.geometry(id);
     return placed && start.x === Number(placed[1]) && start.y === Number(placed[2]);
-  }, { what: "the panel placed by its first render" });
+  }, { what: "the panel at its last placement" });
   // Away from the screen's edges, where the window manager would hold the window back.
   const [screenWidth, screenHeight] = (await x.rootProperty("_NET_DESKTOP_GEOMETRY")).match(/\d+/g).map(Number);
   const dx = start.x + start.width + 80 <= screenWidth ? 80 : -80;

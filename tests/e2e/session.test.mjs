@@ -24,10 +24,13 @@ test("the session ends the programs a test left running and removes its scratch 
     console.log(JSON.stringify({ family, tmp: process.env.E2E_TMP, display: process.env.DISPLAY }));
     process.exit(3);  // without app.stop()
   `;
-  const result = await run(path.join(here, "run-session.sh"), ["--", process.execPath, "--input-type=module", "-e", abandon])
+  // Ended short of the suite's limit, so that a hang still shows what the session printed.
+  const result = await run(path.join(here, "run-session.sh"), ["--", process.execPath, "--input-type=module", "-e", abandon], {
+    timeout: 100000,
+  })
     .then(() => assert.fail("the command's exit code was lost"))
     .catch((error) => error);
-  assert.equal(result.code, 3, result.stderr);
+  assert.equal(result.code, 3, `${result.killed ? "the session did not end within 100 s\n" : ""}${result.stdout}${result.stderr}`);
   const { family, tmp, display } = JSON.parse(result.stdout.trim().split("\n").at(-1));
   assert.ok(family.length >= 3 && display.startsWith(":"));
   const survivors = family.filter(([pid, started]) => isAlive(pid, started));
