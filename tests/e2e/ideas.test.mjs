@@ -200,6 +200,7 @@ describe("the ideas view of one running program", () => {
 
   test("two ideas go in the multi-select mode", async () => {
     await panel.click(".ideas-multi-select-btn");
+    await waitFor(async () => (await panel.texts(".idea-card-checkbox input")).length === 5, { what: "a check box on each card" });
     const tick = async (title) => {
       const [dx, dy] = await panel.page.evaluate(`(() => {
         const card = [...document.querySelectorAll('.idea-card')].find((c) => c.querySelector('.idea-card-title-text')?.textContent === ${JSON.stringify(title)});
