@@ -13,7 +13,7 @@ import { ConfirmDialog } from '../ideas/ConfirmDialog';
 import { EditIdeaDialog, NewIdeaDialog, isBlank, type EditedIdeaDraft, type IdeaDraft } from '../ideas/IdeaDialogs';
 import { IdeaCard } from '../ideas/IdeaCard';
 import { collectTags, parseTags, visibleIdeas, type IdeaOrder, type IdeasViewMode } from '../ideas/ideaList';
-import { useInFlight } from '../ideas/useInFlight';
+import { useQuietInFlight } from '../ideas/useQuietInFlight';
 import '../ideas/ideas.css';
 
 export interface IdeasViewProps {
@@ -50,9 +50,9 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
   const [multiSelectMode, setMultiSelectMode] = useState(false);
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [pendingDelete, setPendingDelete] = useState<PendingDelete | null>(null);
-  const [creating, runCreate] = useInFlight();
-  const [editing, runEdit] = useInFlight();
-  const [deleting, runDelete] = useInFlight();
+  const [creating, runCreate] = useQuietInFlight();
+  const [editing, runEdit] = useQuietInFlight();
+  const [deleting, runDelete] = useQuietInFlight();
 
   const tags = useMemo(() => collectTags(ideas), [ideas]);
   const visible = visibleIdeas(ideas, { query: searchQuery, tag: selectedTag }, order);
