@@ -27,9 +27,11 @@ helpers=()
 export E2E_SESSION=$tmp
 
 # The start time in clock ticks tells a process from a later one that got its number.
-start_time() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) }; echo "${20}"; }
+# `read`, not `$(<file)`: under set -e a process gone before its file is opened would end this shell there,
+# in the middle of the clean-up, and leave the session's helpers holding the test's output open.
+start_time() { local stat; { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1; set -- ${stat##*) }; echo "${20}"; }
 # Whether process $1 with start time $2 still runs (a zombie has ended).
-running() { local stat; stat=$(<"/proc/$1/stat") 2>/dev/null || return 1; set -- ${stat##*) } "$2"; [[ $1 != Z && ${20} == "${!#}" ]]; }
+running() { local stat; { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1; set -- ${stat##*) } "$2"; [[ $1 != Z && ${20} == "${!#}" ]]; }
 
 # "pid:start time" of every live process that carries this session's mark, read from /proc alone so
 # that the search itself starts no process. A process's environment is the one it was started with.
