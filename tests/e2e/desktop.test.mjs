@@ -71,7 +71,9 @@ describe("one running program", () => {
   let ballId;
 
   before(async () => {
-    app = await launch(program);
+    // xdotool sleeps between the presses of a double press; on a loaded machine that sleep can run past
+    // GTK's 400 ms, and the pair is then two single presses. A second is still a double press to a user.
+    app = await launch(program, { files: { "home/.config/gtk-3.0/settings.ini": "[Settings]\ngtk-double-click-time=1000\n" } });
     ball = await openPage(app.port, isPage("index.html"), starting);
     ballId = await onlyWindow(BALL);
     // At the right edge, half-way down the 1280 x 800 screen.
@@ -130,13 +132,20 @@ describe("one running program", () => {
       assert.ok(spot, "the header has a free spot");
       const maximised = async () => /_NET_WM_STATE_MAXIMIZED_HORZ/.test(await x.property(panelId, "_NET_WM_STATE"));
       const normal = await x.geometry(panelId);
+      // What the page heard of each press, for a failure to show.
+      await panel.evaluate(`window.presses = [];
+        document.addEventListener('mousedown', (e) => presses.push([e.detail, Math.round(e.timeStamp)]), true); 0`);
+      const heard = async (wait) =>
+        wait.catch(async (error) => {
+          throw new Error(`${error.message}; the page heard presses [count, ms]: ${await panel.evaluate("JSON.stringify(presses)")}`);
+        });
       for (const delay of [60, 200]) {
         const g = await x.geometry(panelId);
         await xdotool("mousemove", g.x + spot, g.y + 20, "click", "--repeat", 2, "--delay", delay, 1);
-        await waitFor(maximised, { what: `the panel maximised (presses ${delay} ms apart)` });
+        await heard(waitFor(maximised, { what: `the panel maximised (presses ${delay} ms apart)` }));
         await waitFor(async () => (await x.geometry(panelId)).width === 1280, { what: "the panel screen-wide" });
         await xdotool("mousemove", spot, 20, "click", "--repeat", 2, "--delay", delay, 1);
-        await waitFor(async () => !(await maximised()), { what: `the panel restored (presses ${delay} ms apart)` });
+        await heard(waitFor(async () => !(await maximised()), { what: `the panel restored (presses ${delay} ms apart)` }));
         await waitFor(async () => {
           const back = await x.geometry(panelId);
           return back.x === normal.x && back.y === normal.y && back.width === normal.width;
