@@ -8,6 +8,7 @@
 //   --idle 60:300           the idle window in seconds after the start
 //   --reminder-minutes 15   how long the reminder row watches the web process (60 for the full figure)
 //   --quick                 --repeat 3 --pairs 3 --idle 30:90 --reminder-minutes 4
+//   --parts startup,session,long   which rows: start-up; commands, clicks and memory; idle and reminders
 import { execFile } from "node:child_process";
 import { closeSync, fsyncSync, openSync, readFileSync, readdirSync, renameSync, writeSync } from "node:fs";
 import path from "node:path";
@@ -26,7 +27,14 @@ if (!pindle || !mini || !clickToMap) {
   console.error("usage: node measure.mjs <pindle> <mini_webview> <click_to_map> [options]");
   process.exit(2);
 }
-const options = { counts: [0, 1000, 10000], repeat: 7, pairs: 7, idle: [60, 300], reminderMinutes: 15 };
+const options = {
+  counts: [0, 1000, 10000],
+  repeat: 7,
+  pairs: 7,
+  idle: [60, 300],
+  reminderMinutes: 15,
+  parts: ["startup", "session", "long"],
+};
 for (let i = 0; i < rest.length; ++i) {
   const value = () => rest[++i];
   switch (rest[i]) {
@@ -35,6 +43,7 @@ for (let i = 0; i < rest.length; ++i) {
     case "--pairs": options.pairs = Number(value()); break;
     case "--idle": options.idle = value().split(":").map(Number); break;
     case "--reminder-minutes": options.reminderMinutes = Number(value()); break;
+    case "--parts": options.parts = value().split(","); break;
     case "--quick": Object.assign(options, { repeat: 3, pairs: 3, idle: [30, 90], reminderMinutes: 4 }); break;
     default:
       console.error(`measure.mjs: unknown option ${rest[i]}`);
@@ -487,8 +496,8 @@ async function longRows() {
   }
 }
 
-await startupRows();
-await sessionRows();
-await longRows();
+if (options.parts.includes("startup")) await startupRows();
+if (options.parts.includes("session")) await sessionRows();
+if (options.parts.includes("long")) await longRows();
 console.log(`measure.sh ${process.argv.slice(5).join(" ")}: ${new Date().toISOString()}, load average ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
 printTable();
