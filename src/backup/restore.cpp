@@ -43,6 +43,9 @@ Status restore_backup_file(const BackupFile& backup) {
 }
 
 Status restore_from_latest_backup(AppState& state, std::string_view data_type) {
+  // The restore writes the data file before it takes the list's lock; the start-up load must have
+  // read that file (and noted it if damaged) by then.
+  state.wait_until_loaded();
   auto backups = list_backups(data_type);
   if (!backups || backups.value().empty()) return Error{fmt::format("没有找到 {} 的可用备份", data_type)};
   if (auto restored = restore_backup_file(backups.value().front()); !restored) return restored;

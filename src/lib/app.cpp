@@ -75,11 +75,12 @@ int run() {
   if (!gtk_init_check(nullptr, nullptr))
     fatal_startup_error("running the application failed: cannot open the X11 display");
 
+  // The records load beside the rest of start-up; whatever needs them waits for them.
+  std::unique_ptr<AppState> state = start_loading_app_state();
+
   // Host services: the URL opener, dialogs and shell open need nothing up front; the global
   // shortcut is the setup step's; desktop notifications need their service named.
   bool notifications = notify_init("pindle");
-
-  std::unique_ptr<AppState> state = load_app_state();
 
   auto context =
       build_context_or_exit([] { return std::make_unique<AppContext>(build_app_context(embedded_pages())); });

@@ -1,8 +1,10 @@
 #pragma once
 // The shared application state: three members, each behind its own lock.
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "data_files.h"
@@ -18,10 +20,18 @@ class Guarded {
  public:
   class Lock;
   explicit Guarded(T value = T{}) : value_(std::move(value)) {}
+  // Waits while the value is pending.
   Lock lock();
+
+  // For a value another thread is still loading: from mark_pending() until fill(), every lock()
+  // waits, so nothing reads or changes the value before it is there.
+  void mark_pending();
+  void fill(T value);
 
  private:
   std::mutex mutex_;
+  std::condition_variable filled_;
+  bool pending_ = false;
   bool poisoned_ = false;
   T value_;
 };
@@ -30,11 +40,21 @@ struct AppState {
   Guarded<std::vector<Task>> tasks;
   Guarded<std::vector<Idea>> ideas;
   Guarded<std::optional<PanelPosition>> panel_position;
+
+  // Returns once start_loading_app_state() has filled all three members; at once for a state made
+  // otherwise. Writers of data files that take no member's lock first wait here.
+  void wait_until_loaded();
+
+ private:
+  friend std::unique_ptr<AppState> start_loading_app_state();
+  std::jthread loader_;  // last: joined before the members go
 };
 
-// Loads tasks, ideas and the panel position from their files; never fails. Start-up only: it first
-// removes what writers of crashed runs left in the data folder.
-std::unique_ptr<AppState> load_app_state();
+// Start-up only. Removes what writers of crashed runs left in the data folder, then loads tasks, ideas
+// and the panel position from their files on a thread of its own and returns at once: each member's
+// lock waits until that member is loaded. Never fails: a list that cannot be read is empty, as with
+// load_tasks(). A large list takes a while to read, and the windows need not wait for it.
+std::unique_ptr<AppState> start_loading_app_state();
 
 }  // namespace pindle
 

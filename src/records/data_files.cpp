@@ -19,7 +19,7 @@
 #include "json_writer.h"
 #include "log.h"
 #include "utc_time.h"
-#include "utf8.h"
+#include "whole_file.h"
 
 namespace pindle {
 
@@ -189,8 +189,8 @@ std::vector<T> load_list(const char* file_name, Result<std::vector<T>> (*read)(s
   }
   std::vector<T> loaded;
   bool damaged = true;
-  if (const auto text = read_text_file(path)) {
-    if (auto list = read(*text)) {
+  if (const auto file = read_whole_file(path)) {
+    if (auto list = read(file->text())) {
       damaged = false;
       loaded = std::move(list).value();
     }
@@ -346,29 +346,9 @@ void remove_leftover_temporary_files(const fs::path& folder) {
 }
 
 std::optional<std::string> read_text_file(const fs::path& path) {
-  if (has_nul_byte(path)) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  struct stat info {};
-  // One byte beyond the expected size, so the end is seen without growing the text.
-  text.resize(::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
-  std::size_t length = 0;
-  while (true) {
-    if (length == text.size()) text.resize(text.size() * 2);
-    const ssize_t got = ::read(fd, text.data() + length, text.size() - length);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    length += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  text.resize(length);
-  if (!is_valid_utf8(text)) return std::nullopt;
-  return text;
+  auto file = read_whole_file(path);
+  if (!file) return std::nullopt;
+  return std::string(file->text());
 }
 
 std::vector<Task> load_tasks() { return load_list<Task>("tasks.json", read_task_list); }

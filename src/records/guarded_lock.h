@@ -10,6 +10,7 @@ template <class T>
 class Guarded<T>::Lock {
  public:
   explicit Lock(Guarded& owner) : owner_(&owner), guard_(owner.mutex_), exceptions_(std::uncaught_exceptions()) {
+    owner.filled_.wait(guard_, [&] { return !owner.pending_; });
     if (owner_->poisoned_) {
       std::fputs("fatal: a lock of the application state was poisoned by an earlier failure\n", stderr);
       std::abort();
@@ -33,6 +34,22 @@ class Guarded<T>::Lock {
 template <class T>
 typename Guarded<T>::Lock Guarded<T>::lock() {
   return Lock(*this);
+}
+
+template <class T>
+void Guarded<T>::mark_pending() {
+  std::lock_guard guard(mutex_);
+  pending_ = true;
+}
+
+template <class T>
+void Guarded<T>::fill(T value) {
+  {
+    std::lock_guard guard(mutex_);
+    value_ = std::move(value);
+    pending_ = false;
+  }
+  filled_.notify_all();
 }
 
 }  // namespace pindle

@@ -45,6 +45,8 @@ bool restore_newest_sound(const std::vector<BackupFile>& backups, const RestoreL
 
 void restore_missing_data_files(AppState& state) {
   if (!is_missing(data_file_path("tasks")) || !is_missing(data_file_path("ideas"))) return;
+  // The files it writes must not meet the start-up load still reading them.
+  state.wait_until_loaded();
 
   const auto task_backups = backups_newest_first("tasks");
   const auto idea_backups = backups_newest_first("ideas");

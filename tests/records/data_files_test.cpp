@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <regex>
+#include <thread>
 
 #include "fault_injection.h"
 #include "records/app_state.h"
@@ -153,7 +154,7 @@ TEST_F(DataFiles, PanelPositionFile) {
 }
 
 TEST_F(DataFiles, AppStateLoadsAllThree) {
-  auto empty = load_app_state();
+  auto empty = start_loading_app_state();
   EXPECT_TRUE(empty->tasks.lock()->empty());
   EXPECT_TRUE(empty->ideas.lock()->empty());
   EXPECT_EQ(*empty->panel_position.lock(), std::nullopt);
@@ -161,7 +162,7 @@ TEST_F(DataFiles, AppStateLoadsAllThree) {
   write("tasks.json", std::string(valid_tasks_text));
   write("ideas.json", R"([["i","t","c","Pending",[],[],"2025-01-01T00:00:00Z","2025-01-01T00:00:00Z"]])");
   write("panel_position.json", "[3,4]");
-  auto state = load_app_state();
+  auto state = start_loading_app_state();
   EXPECT_EQ(state->tasks.lock()->at(0).id, "a");
   EXPECT_EQ(state->ideas.lock()->at(0).id, "i");
   EXPECT_EQ(*state->panel_position.lock(), (PanelPosition{3, 4}));
@@ -175,6 +176,24 @@ TEST_F(DataFiles, ReadTextFileRefusesFoldersAndInvalidUtf8) {
   EXPECT_EQ(read_text_file(data_dir() / "bad"), std::nullopt);
   write("good", "中文");
   EXPECT_EQ(read_text_file(data_dir() / "good"), "中文");
+}
+
+// Files of many megabytes, and ones whose size is not known up front (a pipe), whose bytes arrive
+// past the first buffer and past the switch to huge pages.
+TEST_F(DataFiles, ReadTextFileReadsLargeAndUnsizedFilesWhole) {
+  std::string large;
+  for (int n = 0; large.size() < (std::size_t{5} << 20); ++n) large += fmt::format("第{}行 line\n", n);
+  write("large", large);
+  EXPECT_EQ(read_text_file(data_dir() / "large"), large);
+  write("bad_at_the_end", large + "\xFF");
+  EXPECT_EQ(read_text_file(data_dir() / "bad_at_the_end"), std::nullopt);
+
+  const fs::path fifo = data_dir() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << large; });
+  const auto piped = read_text_file(fifo);
+  writer.join();
+  EXPECT_EQ(piped, large);
 }
 
 TEST_F(DataFiles, AtomicWriteKeepsPermissions) {
@@ -224,7 +243,7 @@ TEST_F(DataFiles, StartRemovesTemporaryFilesOfProcessesThatAreGone) {
                                       ".tasks.json.tmp-x-1", ".tmp-1-1", "notes.tmp-1-1", "tasks.json"};
   for (const auto& name : removed) write(name, "[");
   for (const auto& name : kept) write(name, name == "tasks.json" ? std::string(valid_tasks_text) : "[");
-  EXPECT_EQ(load_app_state()->tasks.lock()->size(), 1u);
+  EXPECT_EQ(start_loading_app_state()->tasks.lock()->size(), 1u);
   auto expected = kept;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
