@@ -311,11 +311,21 @@ export class InspectorPage {
     else waiting.resolve(message.result);
   }
 
-  send(method, params = {}) {
+  // Rejects after `timeout` ms without an answer, so a page that never answers ends its test with
+  // the expression it was asked, not with the suite's time limit.
+  send(method, params = {}, { timeout = 120000, what = method } = {}) {
     const id = this.nextId++;
     const inner = JSON.stringify({ id, method, params });
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject });
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error(`the page did not answer within ${timeout / 1000} s: ${what}`));
+      }, timeout);
+      const settled = (settle) => (value) => {
+        clearTimeout(timer);
+        settle(value);
+      };
+      this.pending.set(id, { resolve: settled(resolve), reject: settled(reject) });
       this.socket.send(
         JSON.stringify({
           id,
@@ -328,15 +338,17 @@ export class InspectorPage {
 
   // The value of `expression` (statements allowed, the last one's value counts) in the page; a
   // promise is awaited; a thrown error or a rejected promise rejects.
-  async evaluate(expression) {
+  async evaluate(expression, { timeout } = {}) {
     // WebKit's Runtime.evaluate cannot await, so the value always comes back as a promise to await.
     const wrapped = `Promise.resolve((0, eval)(${JSON.stringify(expression)}))`;
-    const { result: promise, wasThrown } = await this.send("Runtime.evaluate", { expression: wrapped });
+    const what = `evaluate ${expression.length > 120 ? `${expression.slice(0, 120)}...` : expression}`;
+    const { result: promise, wasThrown } = await this.send("Runtime.evaluate", { expression: wrapped }, { timeout, what });
     if (wasThrown) throw new Error(`page threw: ${promise.description}`);
-    const { result, wasThrown: rejected } = await this.send("Runtime.awaitPromise", {
-      promiseObjectId: promise.objectId,
-      returnByValue: true,
-    });
+    const { result, wasThrown: rejected } = await this.send(
+      "Runtime.awaitPromise",
+      { promiseObjectId: promise.objectId, returnByValue: true },
+      { timeout, what },
+    );
     if (rejected) throw new Error(`page threw: ${result.description ?? JSON.stringify(result.value)}`);
     return result.value;
   }

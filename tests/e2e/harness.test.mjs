@@ -31,6 +31,12 @@ describe("harness on a one-window WebKitGTK program", () => {
     await assert.rejects(page.evaluate("no_such_name"), /page threw/);
     // Long enough for the largest WebSocket frame length, and not ASCII.
     assert.equal(await page.evaluate("'é'.repeat(70000)"), "é".repeat(70000));
+    // A page that never answers ends the wait with the expression, and the connection still serves.
+    await assert.rejects(
+      page.evaluate("new Promise(() => {})", { timeout: 500 }),
+      /did not answer within 0.5 s: evaluate new Promise/,
+    );
+    assert.equal(await page.evaluate("1 + 1"), 2);
   });
 
   test("finds the window and clicks and types into it through the X server", async () => {
