@@ -42,7 +42,8 @@ bool WholeFile::reserve(std::size_t capacity) {
   if (mapping == MAP_FAILED) return false;
   char* start = static_cast<char*>(mapping);
   if (large) {
-    start = reinterpret_cast<char*>(round_up(reinterpret_cast<std::uintptr_t>(start), huge_page));
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    start += round_up(address, huge_page) - address;
     // The advice only speeds the first touch up; a system without huge pages reads all the same.
     ::madvise(start, round_up(capacity, huge_page), MADV_HUGEPAGE);
   }
