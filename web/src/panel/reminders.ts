@@ -14,9 +14,35 @@ type Reminders = Pick<NotificationQueue, 'showTaskReminder' | 'showStepReminder'
 
 const strictNumber = (piece: string | undefined) => (piece === undefined || piece.trim() === '' ? NaN : Number(piece));
 
+// The digits at `from` up to `to` as a number, or NaN: read without making substrings, since every
+// reminder check reads every open task's and step's start.
+function digitsAt(text: string, from: number, to: number): number {
+  let value = 0;
+  for (let i = from; i < to; ++i) {
+    const digit = text.charCodeAt(i) - 48;
+    if (digit < 0 || digit > 9) return NaN;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// The stored form, "YYYY-MM-DDTHH:MM", read straight from its characters; NaN for any other text.
+function parseStoredMinute(text: string): number {
+  if (text.length !== 16 || text[4] !== '-' || text[7] !== '-' || text[10] !== 'T' || text[13] !== ':') return NaN;
+  const year = digitsAt(text, 0, 4);
+  const month = digitsAt(text, 5, 7);
+  const day = digitsAt(text, 8, 10);
+  const hour = digitsAt(text, 11, 13);
+  const minute = digitsAt(text, 14, 16);
+  if (Number.isNaN(year + month + day + hour + minute)) return NaN;
+  return new Date(year, month - 1, day, hour, minute, 0, 0).getTime();
+}
+
 // Milliseconds since the epoch of a local YYYY-MM-DDTHH:MM text; NaN when it cannot be read.
 export function parseLocalDateTime(text: string | null | undefined, now: number = Date.now()): number {
   if (!text) return now;
+  const stored = parseStoredMinute(text);
+  if (!Number.isNaN(stored)) return stored;
   if (text.includes('T') && !text.endsWith('Z')) {
     const [datePart = '', timePart = ''] = text.split('T');
     const [year = NaN, month = NaN, day = NaN] = datePart.split('-').map(strictNumber);
