@@ -84,6 +84,20 @@ export function computeNextDelay(tasks: readonly Task[], now: number = Date.now(
   return Math.min(Math.max(best, MIN_CHECK_DELAY_MS), MAX_CHECK_DELAY_MS);
 }
 
+// The lines' fixed beginnings, made once: a check writes them for every open task and step.
+const LINE_TEXTS = {
+  Task: {
+    start: '[Reminder] Task start:',
+    check: '[Reminder] Task reminder check - minutes:',
+    alreadySent: '[Reminder] Task notification already sent:',
+  },
+  Step: {
+    start: '[Reminder] Step start:',
+    check: '[Reminder] Step reminder check - minutes:',
+    alreadySent: '[Reminder] Step notification already sent:',
+  },
+} as const;
+
 export interface ReminderScheduler {
   takeTasks(tasks: readonly Task[]): void;
   stop(): void;
@@ -112,14 +126,15 @@ export function createReminderScheduler(
     send: () => void,
   ) => {
     const minutesAhead = (parseLocalDateTime(startTime, now) - now) / 60000;
-    log(`[Reminder] ${label} start:`, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
+    const texts = LINE_TEXTS[label];
+    log(texts.start, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
     const dueKeys: string[] = [];
     for (const minutes of leadTimes) {
       const due = minutesAhead > 0 && minutesAhead <= minutes;
-      log(`[Reminder] ${label} reminder check - minutes:`, minutes, '| shouldNotify:', due);
+      log(texts.check, minutes, '| shouldNotify:', due);
       if (!due) continue;
       const key = keyOf(minutes);
-      if (sent.has(key)) log(`[Reminder] ${label} notification already sent:`, key);
+      if (sent.has(key)) log(texts.alreadySent, key);
       else dueKeys.push(key);
     }
     if (dueKeys.length === 0) return;
