@@ -1,76 +1,47 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   computeNextDelay,
   createReminderScheduler,
   parseLocalDateTime,
   taskSignature,
-} from "../../web/src/panel/reminders";
-import {
-  CONSOLE_BATCH_CHARS,
-  createConsoleLines,
-} from "../../web/src/shared/consoleLines";
-import { DEFAULT_SETTINGS } from "../../web/src/shared/settings";
-import type { PageSettings, Task } from "../../web/src/shared/types";
-import { makeStep, makeTask, minutesFromNow } from "./fixtures";
-import { quietConsole } from "./hostBridge";
+} from '../../web/src/panel/reminders';
+import { CONSOLE_BATCH_CHARS, createConsoleLines } from '../../web/src/shared/consoleLines';
+import { DEFAULT_SETTINGS } from '../../web/src/shared/settings';
+import type { PageSettings, Task } from '../../web/src/shared/types';
+import { makeStep, makeTask, minutesFromNow } from './fixtures';
+import { quietConsole } from './hostBridge';
 
 const START = new Date(2026, 2, 10, 8, 0, 0, 0);
 
-describe("reading start times", () => {
+describe('reading start times', () => {
   it.each([
+    ['local date and time', '2026-03-10T09:30', new Date(2026, 2, 10, 9, 30).getTime()],
+    ['seconds are ignored', '2026-03-10T09:30:45', new Date(2026, 2, 10, 9, 30).getTime()],
+    ['empty is now', '', START.getTime()],
+    ['a non-number piece is invalid', '2026-03-xxT09:30', NaN],
+    ['a missing minute is invalid', '2026-03-10T09', NaN],
     [
-      "local date and time",
-      "2026-03-10T09:30",
-      new Date(2026, 2, 10, 9, 30).getTime(),
-    ],
-    [
-      "seconds are ignored",
-      "2026-03-10T09:30:45",
-      new Date(2026, 2, 10, 9, 30).getTime(),
-    ],
-    ["empty is now", "", START.getTime()],
-    ["a non-number piece is invalid", "2026-03-xxT09:30", NaN],
-    ["a missing minute is invalid", "2026-03-10T09", NaN],
-    [
-      "a blank in a piece of the stored length is read as before",
-      "2026-03- 9T09:30",
+      'a blank in a piece of the stored length is read as before',
+      '2026-03- 9T09:30',
       new Date(2026, 2, 9, 9, 30).getTime(),
     ],
-    [
-      "a letter in the minute of the stored length is invalid",
-      "2026-03-10T09:3x",
-      NaN,
-    ],
-    [
-      "UTC text goes to the built-in parser",
-      "2026-03-10T01:00:00Z",
-      Date.UTC(2026, 2, 10, 1),
-    ],
-  ])("%s", (_name, text, expected) => {
+    ['a letter in the minute of the stored length is invalid', '2026-03-10T09:3x', NaN],
+    ['UTC text goes to the built-in parser', '2026-03-10T01:00:00Z', Date.UTC(2026, 2, 10, 1)],
+  ])('%s', (_name, text, expected) => {
     expect(parseLocalDateTime(text, START.getTime())).toBe(expected);
   });
 });
 
-describe("reminder scheduler", () => {
+describe('reminder scheduler', () => {
   let settings: PageSettings;
-  let reminders: {
-    showTaskReminder: ReturnType<typeof vi.fn>;
-    showStepReminder: ReturnType<typeof vi.fn>;
-  };
+  let reminders: { showTaskReminder: ReturnType<typeof vi.fn>; showStepReminder: ReturnType<typeof vi.fn> };
 
   beforeEach(() => {
     vi.useFakeTimers();
     vi.setSystemTime(START);
     quietConsole();
-    settings = {
-      ...DEFAULT_SETTINGS,
-      reminder_before_task: [5],
-      reminder_before_step: [5],
-    };
-    reminders = {
-      showTaskReminder: vi.fn(async () => undefined),
-      showStepReminder: vi.fn(async () => undefined),
-    };
+    settings = { ...DEFAULT_SETTINGS, reminder_before_task: [5], reminder_before_step: [5] };
+    reminders = { showTaskReminder: vi.fn(async () => undefined), showStepReminder: vi.fn(async () => undefined) };
   });
   afterEach(() => vi.useRealTimers());
 
@@ -81,130 +52,79 @@ describe("reminder scheduler", () => {
     return scheduler;
   };
 
-  it("reminds a task 4 minutes ahead at the first check, within a minute, with its texts", () => {
-    const steps = [makeStep({ id: "s1" })];
-    start([
-      makeTask({
-        id: "t1",
-        title: "写周报",
-        description: "周五",
-        start_time: minutesFromNow(4),
-        steps,
-      }),
-    ]);
+  it('reminds a task 4 minutes ahead at the first check, within a minute, with its texts', () => {
+    const steps = [makeStep({ id: 's1' })];
+    start([makeTask({ id: 't1', title: '写周报', description: '周五', start_time: minutesFromNow(4), steps })]);
     expect(reminders.showTaskReminder).not.toHaveBeenCalled();
     vi.advanceTimersByTime(60000);
     expect(reminders.showTaskReminder).toHaveBeenCalledTimes(1);
-    expect(reminders.showTaskReminder).toHaveBeenCalledWith(
-      "t1",
-      "写周报",
-      "周五",
-      steps,
-      minutesFromNow(3),
-    );
+    expect(reminders.showTaskReminder).toHaveBeenCalledWith('t1', '写周报', '周五', steps, minutesFromNow(3));
   });
 
-  it("counts a start exactly the lead time ahead as due, and one at now or past as never due", () => {
+  it('counts a start exactly the lead time ahead as due, and one at now or past as never due', () => {
     settings.reminder_before_task = [5];
     const tasks = [
-      makeTask({ id: "edge", start_time: minutesFromNow(6) }),
-      makeTask({ id: "past", start_time: minutesFromNow(-1) }),
+      makeTask({ id: 'edge', start_time: minutesFromNow(6) }),
+      makeTask({ id: 'past', start_time: minutesFromNow(-1) }),
     ];
     start(tasks);
     vi.advanceTimersByTime(60000);
-    expect(reminders.showTaskReminder.mock.calls.map((c) => c[0])).toEqual([
-      "edge",
-    ]);
+    expect(reminders.showTaskReminder.mock.calls.map((c) => c[0])).toEqual(['edge']);
   });
 
-  it("with several lead times gives one reminder per check, and one more as each later lead time comes", () => {
+  it('with several lead times gives one reminder per check, and one more as each later lead time comes', () => {
     settings.reminder_before_task = [5, 15, 30];
     start([
-      makeTask({ id: "soon", start_time: minutesFromNow(4) }),
-      makeTask({ id: "later", start_time: minutesFromNow(40) }),
+      makeTask({ id: 'soon', start_time: minutesFromNow(4) }),
+      makeTask({ id: 'later', start_time: minutesFromNow(40) }),
     ]);
     vi.advanceTimersByTime(60000);
-    expect(reminders.showTaskReminder.mock.calls.map((c) => c[0])).toEqual([
-      "soon",
-    ]);
+    expect(reminders.showTaskReminder.mock.calls.map((c) => c[0])).toEqual(['soon']);
 
     vi.advanceTimersByTime(40 * 60000);
-    const later = reminders.showTaskReminder.mock.calls.filter(
-      (c) => c[0] === "later",
-    );
+    const later = reminders.showTaskReminder.mock.calls.filter((c) => c[0] === 'later');
     expect(later).toHaveLength(3);
-    expect(
-      reminders.showTaskReminder.mock.calls.filter((c) => c[0] === "soon"),
-    ).toHaveLength(1);
+    expect(reminders.showTaskReminder.mock.calls.filter((c) => c[0] === 'soon')).toHaveLength(1);
   });
 
-  it("reminds steps by their own start and lead times, after their task, as the flags allow", () => {
+  it('reminds steps by their own start and lead times, after their task, as the flags allow', () => {
     settings.reminder_before_step = [10];
     const tasks = [
       makeTask({
-        id: "t1",
-        title: "搬家",
+        id: 't1',
+        title: '搬家',
         start_time: minutesFromNow(4),
         steps: [
-          makeStep({
-            id: "s-open",
-            content: "打包",
-            description: "纸箱",
-            start_time: minutesFromNow(8),
-          }),
-          makeStep({
-            id: "s-off",
-            start_time: minutesFromNow(8),
-            notification_enabled: false,
-          }),
-          makeStep({
-            id: "s-done",
-            status: "Completed",
-            start_time: minutesFromNow(8),
-          }),
+          makeStep({ id: 's-open', content: '打包', description: '纸箱', start_time: minutesFromNow(8) }),
+          makeStep({ id: 's-off', start_time: minutesFromNow(8), notification_enabled: false }),
+          makeStep({ id: 's-done', status: 'Completed', start_time: minutesFromNow(8) }),
         ],
       }),
       makeTask({
-        id: "t-off",
+        id: 't-off',
         notification_enabled: false,
         start_time: minutesFromNow(4),
-        steps: [
-          makeStep({
-            id: "s-on",
-            start_time: minutesFromNow(4),
-            notification_enabled: true,
-          }),
-        ],
+        steps: [makeStep({ id: 's-on', start_time: minutesFromNow(4), notification_enabled: true })],
       }),
       makeTask({
-        id: "t-done",
-        status: "Skipped",
+        id: 't-done',
+        status: 'Skipped',
         start_time: minutesFromNow(4),
-        steps: [makeStep({ id: "s-x", start_time: minutesFromNow(4) })],
+        steps: [makeStep({ id: 's-x', start_time: minutesFromNow(4) })],
       }),
     ];
     start(tasks);
     const order: string[] = [];
-    reminders.showTaskReminder.mockImplementation(
-      async (id: string) => void order.push(id),
-    );
-    reminders.showStepReminder.mockImplementation(
-      async (_t: string, id: string) => void order.push(id),
-    );
+    reminders.showTaskReminder.mockImplementation(async (id: string) => void order.push(id));
+    reminders.showStepReminder.mockImplementation(async (_t: string, id: string) => void order.push(id));
     vi.advanceTimersByTime(60000);
-    expect(order).toEqual(["t1", "s-open"]);
-    expect(reminders.showStepReminder).toHaveBeenCalledWith(
-      "搬家",
-      "s-open",
-      "打包",
-      "纸箱",
-      minutesFromNow(7),
-    );
+    expect(order).toEqual(['t1', 's-open']);
+    expect(reminders.showStepReminder).toHaveBeenCalledWith('搬家', 's-open', '打包', '纸箱', minutesFromNow(7));
   });
 
-  it("sends nothing while the global switch is off, and what is still ahead once it is on again", () => {
+  it('sends nothing while the global switch is off, and what is still ahead once it is on again', () => {
     settings.notification_enabled = false;
-    start([makeTask({ id: "t1", start_time: minutesFromNow(4) })]);
+    start([makeTask({ id: 't1', start_time: minutesFromNow(4) })]);
     vi.advanceTimersByTime(60000);
     expect(reminders.showTaskReminder).not.toHaveBeenCalled();
     settings.notification_enabled = true;
@@ -212,17 +132,13 @@ describe("reminder scheduler", () => {
     expect(reminders.showTaskReminder).toHaveBeenCalledTimes(1);
   });
 
-  it("a change of start or status clears what was sent and checks at once; a change of title does not", () => {
-    const task = makeTask({
-      id: "t1",
-      title: "A",
-      start_time: minutesFromNow(4),
-    });
+  it('a change of start or status clears what was sent and checks at once; a change of title does not', () => {
+    const task = makeTask({ id: 't1', title: 'A', start_time: minutesFromNow(4) });
     const scheduler = start([task]);
     vi.advanceTimersByTime(60000);
     expect(reminders.showTaskReminder).toHaveBeenCalledTimes(1);
 
-    scheduler.takeTasks([{ ...task, title: "B", description: "new" }]);
+    scheduler.takeTasks([{ ...task, title: 'B', description: 'new' }]);
     vi.advanceTimersByTime(60000);
     expect(reminders.showTaskReminder).toHaveBeenCalledTimes(1);
 
@@ -230,17 +146,15 @@ describe("reminder scheduler", () => {
     expect(reminders.showTaskReminder).toHaveBeenCalledTimes(2);
   });
 
-  it("after an empty list, the first tasks only schedule: no immediate check", () => {
+  it('after an empty list, the first tasks only schedule: no immediate check', () => {
     const scheduler = createReminderScheduler(reminders, () => settings);
     scheduler.takeTasks([]);
-    scheduler.takeTasks([
-      makeTask({ id: "t1", start_time: minutesFromNow(3) }),
-    ]);
+    scheduler.takeTasks([makeTask({ id: 't1', start_time: minutesFromNow(3) })]);
     expect(reminders.showTaskReminder).not.toHaveBeenCalled();
   });
 });
 
-describe("the console lines of a check", () => {
+describe('the console lines of a check', () => {
   beforeEach(() => {
     vi.useFakeTimers();
     vi.setSystemTime(START);
@@ -253,11 +167,7 @@ describe("the console lines of a check", () => {
       showTaskReminder: vi.fn(async () => undefined),
       showStepReminder: vi.fn(async () => undefined),
     };
-    const settings = {
-      ...DEFAULT_SETTINGS,
-      reminder_before_task: [5, 15],
-      reminder_before_step: [5],
-    };
+    const settings = { ...DEFAULT_SETTINGS, reminder_before_task: [5, 15], reminder_before_step: [5] };
     const scheduler = createReminderScheduler(
       reminders,
       () => settings,
@@ -268,123 +178,77 @@ describe("the console lines of a check", () => {
     written.length = 0;
     vi.advanceTimersByTime(60000);
     scheduler.stop();
-    return { written, lines: written.join("\n").split("\n") };
+    return { written, lines: written.join('\n').split('\n') };
   };
 
-  it("are the lines of the check, each as it was, in order", () => {
+  it('are the lines of the check, each as it was, in order', () => {
     const start = minutesFromNow(4);
     const { lines } = run([
       makeTask({
-        id: "t1",
-        title: "写周报",
-        status: "InProgress",
+        id: 't1',
+        title: '写周报',
+        status: 'InProgress',
         start_time: start,
-        steps: [makeStep({ id: "s1", content: "打印", status: "Completed" })],
+        steps: [makeStep({ id: 's1', content: '打印', status: 'Completed' })],
       }),
-      makeTask({ id: "t2", title: "完成", status: "Completed" }),
+      makeTask({ id: 't2', title: '完成', status: 'Completed' }),
     ]);
     expect(lines).toEqual([
-      "[Reminder] ========== Checking reminders... ==========",
+      '[Reminder] ========== Checking reminders... ==========',
       `[Reminder] Current time: ${new Date(START.getTime() + 60000).toLocaleString()}`,
-      "[Reminder] Settings - Global enabled: true",
-      "[Reminder] Settings - beforeTask: [5, 15] , beforeStep: [5]",
-      "[Reminder] ---- Task: 写周报 | status: InProgress ----",
+      '[Reminder] Settings - Global enabled: true',
+      '[Reminder] Settings - beforeTask: [5, 15] , beforeStep: [5]',
+      '[Reminder] ---- Task: 写周报 | status: InProgress ----',
       `[Reminder] Task start: ${start} | diffMinutes: 3.00`,
-      "[Reminder] Task reminder check - minutes: 5 | shouldNotify: true",
-      "[Reminder] Task reminder check - minutes: 15 | shouldNotify: true",
-      "[Reminder] >>> Sending TASK notification for: 写周报",
-      "[Reminder] Step: 打印 | status: Completed",
-      "[Reminder] Step skipped (completed/skipped)",
-      "[Reminder] ---- Task: 完成 | status: Completed ----",
-      "[Reminder] Task skipped (completed/skipped)",
-      "[Reminder] ========== Check complete ==========",
-      "[Reminder] Next check in 60000 ms",
+      '[Reminder] Task reminder check - minutes: 5 | shouldNotify: true',
+      '[Reminder] Task reminder check - minutes: 15 | shouldNotify: true',
+      '[Reminder] >>> Sending TASK notification for: 写周报',
+      '[Reminder] Step: 打印 | status: Completed',
+      '[Reminder] Step skipped (completed/skipped)',
+      '[Reminder] ---- Task: 完成 | status: Completed ----',
+      '[Reminder] Task skipped (completed/skipped)',
+      '[Reminder] ========== Check complete ==========',
+      '[Reminder] Next check in 60000 ms',
     ]);
   });
 
-  it("go many to a console call, each call a bounded text", () => {
-    const steps = [1, 2, 3, 4, 5].map((n) =>
-      makeStep({ id: `s${n}`, start_time: "2025-01-01T09:00" }),
-    );
-    const tasks = Array.from({ length: 1000 }, (_, n) =>
-      makeTask({ id: `t${n}`, steps }),
-    );
+  it('go many to a console call, each call a bounded text', () => {
+    const steps = [1, 2, 3, 4, 5].map((n) => makeStep({ id: `s${n}`, start_time: '2025-01-01T09:00' }));
+    const tasks = Array.from({ length: 1000 }, (_, n) => makeTask({ id: `t${n}`, steps }));
     const { written, lines } = run(tasks);
     expect(lines.length).toBeGreaterThan(18000);
     expect(written.length).toBeLessThan(lines.length / 50);
-    for (const text of written)
-      expect(text.length).toBeLessThanOrEqual(CONSOLE_BATCH_CHARS);
+    for (const text of written) expect(text.length).toBeLessThanOrEqual(CONSOLE_BATCH_CHARS);
   });
 });
 
-describe("wait before the next check", () => {
+describe('wait before the next check', () => {
   const now = START.getTime();
-  const at0801 = "2026-03-10T08:01";
+  const at0801 = '2026-03-10T08:01';
   it.each([
+    ['no start ahead', [makeTask({ id: 'a', start_time: '2020-01-01T00:00' })], 0, 60000],
+    ['an empty start, which reads as now', [makeTask({ id: 'a', start_time: '' })], 0, 60000],
     [
-      "no start ahead",
-      [makeTask({ id: "a", start_time: "2020-01-01T00:00" })],
-      0,
-      60000,
-    ],
-    [
-      "an empty start, which reads as now",
-      [makeTask({ id: "a", start_time: "" })],
-      0,
-      60000,
-    ],
-    [
-      "the nearest open start, a step’s",
-      [
-        makeTask({
-          id: "a",
-          start_time: "2026-03-10T09:00",
-          steps: [makeStep({ id: "s", start_time: at0801 })],
-        }),
-      ],
+      'the nearest open start, a step’s',
+      [makeTask({ id: 'a', start_time: '2026-03-10T09:00', steps: [makeStep({ id: 's', start_time: at0801 })] })],
       30000,
       30000,
     ],
+    ['never sooner than 500 ms', [makeTask({ id: 'a', start_time: at0801 })], 59800, 500],
+    ['a finished task does not count', [makeTask({ id: 'a', status: 'Completed', start_time: at0801 })], 30000, 60000],
     [
-      "never sooner than 500 ms",
-      [makeTask({ id: "a", start_time: at0801 })],
-      59800,
-      500,
-    ],
-    [
-      "a finished task does not count",
-      [makeTask({ id: "a", status: "Completed", start_time: at0801 })],
+      'a switched-off step does not count',
+      [makeTask({ id: 'a', steps: [makeStep({ id: 's', start_time: at0801, notification_enabled: false })] })],
       30000,
       60000,
     ],
-    [
-      "a switched-off step does not count",
-      [
-        makeTask({
-          id: "a",
-          steps: [
-            makeStep({
-              id: "s",
-              start_time: at0801,
-              notification_enabled: false,
-            }),
-          ],
-        }),
-      ],
-      30000,
-      60000,
-    ],
-  ])("%s", (_name, tasks, offset, expected) => {
+  ])('%s', (_name, tasks, offset, expected) => {
     expect(computeNextDelay(tasks, now + offset)).toBe(expected);
   });
 
-  it("the signature holds ids, starts and statuses only", () => {
-    const task = makeTask({ id: "t", steps: [makeStep({ id: "s" })] });
-    expect(taskSignature([task])).toBe(
-      "t:2025-01-01T09:00:Pending:[s:2025-01-01T09:00:Pending]",
-    );
-    expect(taskSignature([{ ...task, title: "x", end_time: "y" }])).toBe(
-      taskSignature([task]),
-    );
+  it('the signature holds ids, starts and statuses only', () => {
+    const task = makeTask({ id: 't', steps: [makeStep({ id: 's' })] });
+    expect(taskSignature([task])).toBe('t:2025-01-01T09:00:Pending:[s:2025-01-01T09:00:Pending]');
+    expect(taskSignature([{ ...task, title: 'x', end_time: 'y' }])).toBe(taskSignature([task]));
   });
 });
