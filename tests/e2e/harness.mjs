@@ -415,6 +415,22 @@ export async function openPage(port, match, options = {}) {
   return page;
 }
 
+// The panel's geometry once its start has settled: the shell's last placement (the first render's
+// refresh, or the move beside the ball once the ball reached its start place) logged, the window
+// standing there, and a command of the panel page answered after that, so the program has had the
+// report of the window's move too. Until then a move of the panel is not the user's to the shell.
+export async function panelAtLastPlacement(app, id, panel) {
+  const placement = /\[Floatball\] (?:Panel refresh: pos=|Floatball at its start place .*?, panel moved beside it: )\((-?\d+), (-?\d+)\)/g;
+  let at;
+  await waitFor(async () => {
+    const placed = [...app.stdout().matchAll(placement)].at(-1);
+    at = await x.geometry(id);
+    return placed && at.x === Number(placed[1]) && at.y === Number(placed[2]);
+  }, { what: "the panel at its last placement" });
+  await panel.evaluate("hostBridge.invoke('get_app_version')");
+  return at;
+}
+
 // The x of a spot at height y of the page that is a window drag region itself (data-drag-region),
 // not one of the buttons on it; null when there is none.
 export function dragRegionSpot(page, y = 20) {

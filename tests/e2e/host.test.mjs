@@ -9,7 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { descendants, dragRegionSpot, launch, openPage, waitFor, x } from "./harness.mjs";
+import { descendants, dragRegionSpot, launch, openPage, panelAtLastPlacement, waitFor, x } from "./harness.mjs";
 import { fileText, taskList } from "./task_data.mjs";
 
 const program = process.env.E2E_PINDLE;
@@ -192,15 +192,7 @@ async function dragPanel(app) {
   const spot = await dragRegionSpot(panel);
   assert.ok(spot, "the header has a drag region");
   await panel.evaluate("window.downs = []; document.addEventListener('mousedown', (e) => window.downs.push(e.target.tagName + e.screenX + ',' + e.screenY), true)");
-  // Settled: the last placement (the first render's refresh, or the move beside the ball once the ball
-  // reached its start place) has put the panel where it says.
-  const placement = /\[Floatball\] (?:Panel refresh: pos=|Floatball at its start place .*?, panel moved beside it: )\((-?\d+), (-?\d+)\)/g;
-  let start;
-  await waitFor(async () => {
-    const placed = [...app.stdout().matchAll(placement)].at(-1);
-    start = await x.geometry(id);
-    return placed && start.x === Number(placed[1]) && start.y === Number(placed[2]);
-  }, { what: "the panel at its last placement" });
+  const start = await panelAtLastPlacement(app, id, panel);
   // Away from the screen's edges, where the window manager would hold the window back.
   const [screenWidth, screenHeight] = (await x.rootProperty("_NET_DESKTOP_GEOMETRY")).match(/\d+/g).map(Number);
   const dx = start.x + start.width + 80 <= screenWidth ? 80 : -80;

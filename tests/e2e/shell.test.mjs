@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { isAlive, launch, openPage, waitFor, x } from "./harness.mjs";
+import { isAlive, launch, openPage, panelAtLastPlacement, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -180,6 +180,7 @@ test("a panel moved by the user is saved and opens there at the next start", asy
   let app = await launch(program, { env });
   try {
     const id = await waitFor(async () => (await x.windowsNamed(PANEL))[0], { what: "the panel", ...starting });
+    await panelAtLastPlacement(app, id, await openPage(app.port, isPage("panel.html"), starting));
     await run("xdotool", ["windowmove", String(id), "420", "90"]);
     const file = path.join(data, "pindle", "panel_position.json");
     await waitFor(() => {

@@ -20,6 +20,12 @@ describe('reading start times', () => {
     ['empty is now', '', START.getTime()],
     ['a non-number piece is invalid', '2026-03-xxT09:30', NaN],
     ['a missing minute is invalid', '2026-03-10T09', NaN],
+    [
+      'a blank in a piece of the stored length is read as before',
+      '2026-03- 9T09:30',
+      new Date(2026, 2, 9, 9, 30).getTime(),
+    ],
+    ['a letter in the minute of the stored length is invalid', '2026-03-10T09:3x', NaN],
     ['UTC text goes to the built-in parser', '2026-03-10T01:00:00Z', Date.UTC(2026, 2, 10, 1)],
   ])('%s', (_name, text, expected) => {
     expect(parseLocalDateTime(text, START.getTime())).toBe(expected);

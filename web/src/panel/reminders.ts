@@ -14,9 +14,35 @@ type Reminders = Pick<NotificationQueue, 'showTaskReminder' | 'showStepReminder'
 
 const strictNumber = (piece: string | undefined) => (piece === undefined || piece.trim() === '' ? NaN : Number(piece));
 
+// The digits at `from` up to `to` as a number, or NaN: read without making substrings, since every
+// reminder check reads every open task's and step's start.
+function digitsAt(text: string, from: number, to: number): number {
+  let value = 0;
+  for (let i = from; i < to; ++i) {
+    const digit = text.charCodeAt(i) - 48;
+    if (digit < 0 || digit > 9) return NaN;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// The stored form, "YYYY-MM-DDTHH:MM", read straight from its characters; NaN for any other text.
+function parseStoredMinute(text: string): number {
+  if (text.length !== 16 || text[4] !== '-' || text[7] !== '-' || text[10] !== 'T' || text[13] !== ':') return NaN;
+  const year = digitsAt(text, 0, 4);
+  const month = digitsAt(text, 5, 7);
+  const day = digitsAt(text, 8, 10);
+  const hour = digitsAt(text, 11, 13);
+  const minute = digitsAt(text, 14, 16);
+  if (Number.isNaN(year + month + day + hour + minute)) return NaN;
+  return new Date(year, month - 1, day, hour, minute, 0, 0).getTime();
+}
+
 // Milliseconds since the epoch of a local YYYY-MM-DDTHH:MM text; NaN when it cannot be read.
 export function parseLocalDateTime(text: string | null | undefined, now: number = Date.now()): number {
   if (!text) return now;
+  const stored = parseStoredMinute(text);
+  if (!Number.isNaN(stored)) return stored;
   if (text.includes('T') && !text.endsWith('Z')) {
     const [datePart = '', timePart = ''] = text.split('T');
     const [year = NaN, month = NaN, day = NaN] = datePart.split('-').map(strictNumber);
@@ -58,6 +84,20 @@ export function computeNextDelay(tasks: readonly Task[], now: number = Date.now(
   return Math.min(Math.max(best, MIN_CHECK_DELAY_MS), MAX_CHECK_DELAY_MS);
 }
 
+// The lines' fixed beginnings, made once: a check writes them for every open task and step.
+const LINE_TEXTS = {
+  Task: {
+    start: '[Reminder] Task start:',
+    check: '[Reminder] Task reminder check - minutes:',
+    alreadySent: '[Reminder] Task notification already sent:',
+  },
+  Step: {
+    start: '[Reminder] Step start:',
+    check: '[Reminder] Step reminder check - minutes:',
+    alreadySent: '[Reminder] Step notification already sent:',
+  },
+} as const;
+
 export interface ReminderScheduler {
   takeTasks(tasks: readonly Task[]): void;
   stop(): void;
@@ -86,14 +126,15 @@ export function createReminderScheduler(
     send: () => void,
   ) => {
     const minutesAhead = (parseLocalDateTime(startTime, now) - now) / 60000;
-    log(`[Reminder] ${label} start:`, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
+    const texts = LINE_TEXTS[label];
+    log(texts.start, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
     const dueKeys: string[] = [];
     for (const minutes of leadTimes) {
       const due = minutesAhead > 0 && minutesAhead <= minutes;
-      log(`[Reminder] ${label} reminder check - minutes:`, minutes, '| shouldNotify:', due);
+      log(texts.check, minutes, '| shouldNotify:', due);
       if (!due) continue;
       const key = keyOf(minutes);
-      if (sent.has(key)) log(`[Reminder] ${label} notification already sent:`, key);
+      if (sent.has(key)) log(texts.alreadySent, key);
       else dueKeys.push(key);
     }
     if (dueKeys.length === 0) return;

@@ -19,21 +19,27 @@ function partText(part: unknown): string {
 }
 
 export function createConsoleLines(write: (text: string) => void = (text) => console.log(text)): ConsoleLines {
-  let waiting: string[] = [];
-  let length = 0;
+  // The waiting lines as one text that the engine joins only when it is written: no line is copied on
+  // its own first.
+  let waiting = '';
+  let count = 0;
   const flush = () => {
-    if (waiting.length === 0) return;
-    const text = waiting.join('\n');
-    waiting = [];
-    length = 0;
+    if (count === 0) return;
+    const text = waiting;
+    waiting = '';
+    count = 0;
     write(text);
   };
   return {
     line(...parts) {
-      const text = parts.map(partText).join(' ');
-      if (length + text.length > CONSOLE_BATCH_CHARS) flush();
-      waiting.push(text);
-      length += text.length + 1;
+      let text = '';
+      for (let i = 0; i < parts.length; ++i) {
+        const part = parts[i];
+        text += (i === 0 ? '' : ' ') + (typeof part === 'string' ? part : partText(part));
+      }
+      if (count > 0 && waiting.length + 1 + text.length > CONSOLE_BATCH_CHARS) flush();
+      waiting = count === 0 ? text : `${waiting}\n${text}`;
+      count += 1;
     },
     flush,
   };
