@@ -415,11 +415,21 @@ export async function openPage(port, match, options = {}) {
   return page;
 }
 
-// The panel's geometry once its start has settled: the shell's last placement (the first render's
-// refresh, or the move beside the ball once the ball reached its start place) logged, the window
-// standing there, and a command of the panel page answered after that, so the program has had the
-// report of the window's move too. Until then a move of the panel is not the user's to the shell.
+// The panel's geometry once its start has settled: the ball at the start place the ball page moved it
+// to first (a panel placed before that moves beside it once the ball stands there), the shell's last
+// placement (the first render's refresh, or that move) logged and the window standing there, and the
+// page laid out at the window's size. A command of the panel page answered after each step tells that
+// the program has had the window's report too: until then a move or a click can meet a panel about to
+// move, and a move of the panel is not the user's to the shell.
 export async function panelAtLastPlacement(app, id, panel) {
+  const ballStart = /\[Window\] move_window: label=floatball, pos=\((-?[\d.]+), (-?[\d.]+)\)/;
+  const [ballId] = await waitFor(() => x.windowsNamed("岚札").then((ids) => ids.length && ids), { what: "the ball" });
+  await waitFor(async () => {
+    const start = ballStart.exec(app.stdout());
+    const g = start && (await x.geometry(ballId));
+    return g && g.x === Math.round(Number(start[1])) && g.y === Math.round(Number(start[2]));
+  }, { what: "the ball at its start place" });
+  await panel.evaluate("hostBridge.invoke('get_app_version')");
   const placement = /\[Floatball\] (?:Panel refresh: pos=|Floatball at its start place .*?, panel moved beside it: )\((-?\d+), (-?\d+)\)/g;
   let at;
   await waitFor(async () => {
@@ -428,6 +438,9 @@ export async function panelAtLastPlacement(app, id, panel) {
     return placed && at.x === Number(placed[1]) && at.y === Number(placed[2]);
   }, { what: "the panel at its last placement" });
   await panel.evaluate("hostBridge.invoke('get_app_version')");
+  await waitFor(() => panel.evaluate(`innerWidth === ${at.width} && innerHeight === ${at.height}`), {
+    what: `the panel page laid out at ${at.width} x ${at.height}`,
+  });
   return at;
 }
 

@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
-import { launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
+import { launch, onlyWindowNamed, openPage, panelAtLastPlacement, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -94,6 +94,7 @@ async function startWith(settings) {
   });
   const page = await openPage(app.port, (url) => url === PANEL_URL, starting);
   const id = await onlyWindow(PANEL);
+  await panelAtLastPlacement(app, id, page);
   return { app, panel: panelDriver(app, page, id) };
 }
 
