@@ -15,6 +15,7 @@
 #include <mutex>
 #include <set>
 
+#include "background_writes.h"
 #include "json_reader.h"
 #include "json_writer.h"
 #include "log.h"
@@ -211,17 +212,23 @@ bool list_file_is_empty(const char* file_name, Result<std::vector<T>> (*read)(st
   return load_list<T>(file_name, read).empty();
 }
 
-// Streams the pretty list into the file, so a large list never stands whole in memory as text.
+// Streams the pretty list into the file, so a large list never stands whole in memory as text, and
+// writes each piece while the next is formatted.
 template <class T>
 Status save_list(const char* file_name, const std::vector<T>& list,
                  void (*write_list)(JsonWriter&, const std::vector<T>&)) {
   const fs::path path = app_data_dir() / file_name;
   if (auto kept = damaged_files().keep_aside(path); !kept) return kept;
   AtomicFileWriter file(path);
-  std::string buffer;
-  JsonWriter writer(buffer, JsonWriter::Layout::Pretty, [&](std::string_view chunk) { file.write(chunk); });
-  write_list(writer, list);
-  file.write(buffer);
+  {
+    BackgroundWrites writes(file);
+    std::string buffer;
+    // A piece ends after the element that reaches spill_size; the margin holds that element.
+    buffer.reserve(JsonWriter::spill_size + JsonWriter::spill_size / 4);
+    JsonWriter writer(buffer, JsonWriter::Layout::Pretty, [&](std::string& piece) { writes.hand_over(piece); });
+    write_list(writer, list);
+    writes.finish(buffer);
+  }
   Status committed = file.commit();
   known_files().note(path, committed ? identity_of(path) : std::nullopt, list.empty());
   return committed;

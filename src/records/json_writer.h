@@ -16,15 +16,16 @@ class JsonWriter {
  public:
   enum class Layout { Compact, Pretty };
 
-  // Receives the text written so far; `out` is emptied after each call.
-  using Spill = std::function<void(std::string_view)>;
+  // Receives the text written so far, which it may take, leaving an empty buffer in its place; `out`
+  // is emptied after each call.
+  using Spill = std::function<void(std::string&)>;
 
   // With a spill, a long text leaves `out` in pieces of about spill_size bytes, so a large file never
   // stands whole in memory; whatever is left in `out` at the end is the caller's to hand on.
   JsonWriter(std::string& out, Layout layout, Spill spill = {})
       : out_(out), pretty_(layout == Layout::Pretty), spill_(std::move(spill)) {}
 
-  static constexpr std::size_t spill_size = std::size_t{64} * 1024;
+  static constexpr std::size_t spill_size = std::size_t{256} * 1024;
 
   // Notes in `cuts` where the separator before a top-level array element stands, once at least `every`
   // bytes have been written since the last note, so that a reader can take a long list in pieces.

@@ -107,12 +107,12 @@ TEST_F(DataFiles, SavesWriteThePrettyListWithoutFinalLineBreak) {
   EXPECT_EQ(read("ideas.json"), "[]");
 
   std::vector<Task> many;
-  for (int i = 0; i < 1000; ++i) many.push_back(sample_task(std::to_string(i)));
+  for (int i = 0; i < 3000; ++i) many.push_back(sample_task(std::to_string(i)));
   const std::string expected = write_task_list_pretty(many);
-  ASSERT_GT(expected.size(), 2 * JsonWriter::spill_size) << "the save streams the file in several pieces";
+  ASSERT_GT(expected.size(), 3 * JsonWriter::spill_size) << "the save streams the file in several pieces";
   ASSERT_TRUE(save_tasks(many).ok());
   EXPECT_EQ(read("tasks.json"), expected);
-  EXPECT_EQ(load_tasks().at(999).id, "999");
+  EXPECT_EQ(load_tasks().at(2999).id, "2999");
   EXPECT_EQ(entries(), (std::vector<std::string>{"ideas.json", "tasks.json"})) << "no temporary file is left";
 }
 
@@ -259,20 +259,29 @@ TEST_F(DataFiles, PathsWithANulByteNameNoFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"victim.txt"});
 }
 
+// A list of one piece, and one whose pieces are written beside the formatting, failing in the first
+// piece and in a later one.
 TEST_F(DataFiles, WriteFailingHalfWayLeavesTheOldFileWhole) {
   const std::string old_text = write_task_list_pretty({sample_task("old")});
-  write("tasks.json", old_text);
-  const std::vector<Task> many(200, sample_task("new"));
-  ASSERT_GT(write_task_list_pretty(many).size(), 8192u);
+  const struct {
+    std::size_t tasks;
+    rlim_t file_limit;
+  } cases[] = {{200, 4096}, {3000, 4096}, {3000, 2 * JsonWriter::spill_size + 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tasks);
+    write("tasks.json", old_text);
+    const std::vector<Task> many(c.tasks, sample_task("new"));
+    ASSERT_GT(write_task_list_pretty(many).size(), c.file_limit);
 
-  const int code = run_in_child([] {
-    if (!limit_file_size(4096)) return 2;
-    const Status saved = save_tasks(std::vector<Task>(200, sample_task("new")));
-    return !saved.ok() && saved.error() == "File too large (os error 27)" ? 0 : 1;
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(read("tasks.json"), old_text);
-  EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"}) << "the partial temporary file is removed";
+    const int code = run_in_child([&] {
+      if (!limit_file_size(c.file_limit)) return 2;
+      const Status saved = save_tasks(many);
+      return !saved.ok() && saved.error() == "File too large (os error 27)" ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read("tasks.json"), old_text);
+    EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"}) << "the partial temporary file is removed";
+  }
 }
 
 std::vector<std::string> damaged_copies(const std::vector<std::string>& names, const std::string& file) {
