@@ -11,6 +11,7 @@
 #include "commands/arguments.h"
 #include "commands/dispatcher.h"
 #include "commands/shell.h"
+#include "records/huge_pages.h"
 #include "records/idea.h"
 #include "records/json_writer.h"
 #include "records/result.h"
@@ -39,18 +40,17 @@ CommandAnswer answer(const Status& status);
 // A body that built its answer itself (the lists, written under their lock).
 inline CommandAnswer answer(CommandAnswer given) { return given; }
 
-// How far apart the cuts of a list answer are, at least.
-inline constexpr std::size_t answer_cut_bytes = std::size_t{512} * 1024;
-
 // A whole list answered straight from the list, which the caller holds locked: never copied first.
 template <class T>
 CommandAnswer list_answer(const std::vector<T>& list, void (*write_list)(JsonWriter&, const std::vector<T>&)) {
   // The last answer's length, so that a long text is not copied again each time it grows.
   static std::atomic<std::size_t> last_length{0};
   CommandAnswer answered;
+  answered.list = true;
   answered.json.reserve(last_length.load(std::memory_order_relaxed) + 4096);
+  advise_huge_pages(answered.json.data(), answered.json.capacity());
   JsonWriter writer(answered.json, JsonWriter::Layout::Compact);
-  writer.mark_cuts(answered.cuts, answer_cut_bytes);
+  writer.mark_cuts(answered.commas, 0);
   write_list(writer, list);
   last_length.store(answered.json.size(), std::memory_order_relaxed);
   return answered;

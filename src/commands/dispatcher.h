@@ -26,9 +26,10 @@ struct CommandRequest {
 struct CommandAnswer {
   bool resolved = true;
   std::string json;
-  // For a long list: where the commas between some of its elements stand in `json`, so that the page
-  // can read it in pieces and other pages' answers get through in between.
-  std::vector<std::size_t> cuts;
+  // A whole list (`json` is a JSON array), with where every comma between its elements stands, so
+  // that a long one can be read in pieces and its unchanged elements not sent again.
+  bool list = false;
+  std::vector<std::size_t> commas{};
 };
 
 // The host values a command may take besides its page arguments.

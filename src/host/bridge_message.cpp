@@ -25,6 +25,7 @@ PageCall read_call(JsonReader& reader) {
   std::optional<std::string> command;
   std::optional<JsonValue> args;
   std::optional<std::vector<std::uint8_t>> bytes;
+  std::optional<std::string> kept;
   reader.begin_object();
   std::string key;
   while (reader.next_member(key)) {
@@ -40,6 +41,9 @@ PageCall read_call(JsonReader& reader) {
     } else if (key == "bytes") {
       once(bytes.has_value());
       bytes = read_bytes(reader);
+    } else if (key == "kept") {
+      once(kept.has_value());
+      kept = reader.read_string();
     } else {
       reader.skip_value();
     }
@@ -48,6 +52,7 @@ PageCall read_call(JsonReader& reader) {
   if (args && bytes) reader.fail("a command call has `args` or `bytes`, not both");
   PageCall call;
   call.command = std::move(*command);
+  if (kept) call.kept_list = std::move(*kept);
   if (bytes) {
     call.payload = std::move(*bytes);
   } else if (args) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "host/held_answers.h"
+
 namespace pindle {
 
 std::string bridge_reply_text(bool resolved, std::string_view json) {
@@ -21,15 +23,38 @@ std::string bridge_script() {
   const askPiece = pieces.postMessage.bind(pieces);
 
   // A long answer, a piece at a time: each answer to a piece is a task of its own, so the calls of the
-  // other pages in this process get through in between. A list comes in several pieces to join.
+  // other pages in this process get through in between.
   async function heldAnswer(held) {{
-    const [name, count] = held.split(';');
-    if (count === '1') return JSON.parse(await askPiece(name + ';0'));
+    const [name] = held.split(';');
+    return JSON.parse(await askPiece(name + ';0'));
+  }}
+
+  // The last lists read whole of each command, newest last. A new list of the command names an element
+  // it shares with one of them by its index there (a number in its pieces), so only changes travel.
+  // Elements are shared between the lists a page gets; pages read them and never change them.
+  const keptLists = new Map();
+  const keptPerCommand = {kept_per_command};
+
+  async function listAnswer(cmd, held) {{
+    const [name, count, basisName] = held.split(';');
+    const basis = basisName === '' ? null : (keptLists.get(cmd) || []).find((kept) => kept.name === basisName);
+    if (basisName !== '' && !basis) throw 'the kept list is gone';
     const list = [];
     for (let index = 0; index < Number(count); ++index) {{
-      for (const item of JSON.parse(await askPiece(name + ';' + index))) list.push(item);
+      for (const item of JSON.parse(await askPiece(name + ';' + index))) {{
+        if (basis && typeof item === 'number') {{
+          if (item >= basis.list.length) throw 'the kept list is shorter than its answer';
+          list.push(basis.list[item]);
+        }} else {{
+          list.push(item);
+        }}
+      }}
     }}
-    return list;
+    const kept = keptLists.get(cmd) || [];
+    kept.push({{ name, list }});
+    if (kept.length > keptPerCommand) kept.shift();
+    keptLists.set(cmd, kept);
+    return list.slice();
   }}
 
   function message(cmd, args) {{
@@ -38,7 +63,10 @@ std::string bridge_script() {
         ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
       return JSON.stringify({{ cmd, bytes: Array.from(bytes) }});
     }}
-    return JSON.stringify({{ cmd, args: args === undefined ? {{}} : args }});
+    const kept = keptLists.get(cmd);
+    const call = {{ cmd, args: args === undefined ? {{}} : args }};
+    if (kept) call.kept = kept[kept.length - 1].name;
+    return JSON.stringify(call);
   }}
 
   function invoke(cmd, args = {{}}, options) {{
@@ -50,6 +78,7 @@ std::string bridge_script() {
     }}
     return post(text).then((reply) => {{
       if (reply[0] === '2') return heldAnswer(reply.slice(1));
+      if (reply[0] === '3') return listAnswer(String(cmd), reply.slice(1));
       const value = JSON.parse(reply.slice(1));
       if (reply[0] === '1') return value;
       throw value;
@@ -141,7 +170,8 @@ std::string bridge_script() {
 }})();
 )js",
                      fmt::arg("handler", fmt::format("'{}'", bridge_handler_name)),
-                     fmt::arg("pieces", fmt::format("'{}'", bridge_piece_handler_name)));
+                     fmt::arg("pieces", fmt::format("'{}'", bridge_piece_handler_name)),
+                     fmt::arg("kept_per_command", HeldAnswers::kept_lists_per_command));
 }
 
 }  // namespace pindle

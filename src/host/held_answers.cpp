@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sys/random.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
@@ -77,43 +78,145 @@ void append_ascii_json(std::string& out, std::string_view text) {
   }
 }
 
+bool starts_a_number(char c) { return c == '-' || (c >= '0' && c <= '9'); }
+
 }  // namespace
 
-std::string HeldAnswers::hold(const std::string& owner, std::string json, std::vector<std::size_t> cuts) {
-  const auto own = [&](const Held& held) { return held.owner == owner; };
+HeldAnswers::Digest HeldAnswers::digest_of(std::string_view json, std::size_t begin, std::size_t end) {
+  const XXH128_hash_t hash = XXH3_128bits(json.data() + begin, end - begin);
+  return Digest{hash.high64, hash.low64};
+}
+
+std::vector<HeldAnswers::Element> HeldAnswers::list_elements(std::string_view json,
+                                                             const std::vector<std::size_t>& commas) {
+  std::vector<Element> elements;
+  // "[]" holds no element, where "[x]" holds one and no comma.
+  if (json.size() <= 2) return elements;
+  elements.reserve(commas.size() + 1);
+  std::size_t begin = 1;
+  const auto add = [&](std::size_t end) {
+    elements.push_back(Element{begin, end, sent_whole, digest_of(json, begin, end)});
+    begin = end + 1;
+  };
+  for (const std::size_t comma : commas) add(comma);
+  add(json.size() - 1);
+  return elements;
+}
+
+void HeldAnswers::point_into(const KeptList& basis, std::vector<Element>& elements) {
+  for (Element& element : elements) {
+    const auto found =
+        std::lower_bound(basis.digests.begin(), basis.digests.end(), std::pair<Digest, std::size_t>{element.digest, 0});
+    if (found != basis.digests.end() && found->first == element.digest) element.kept_index = found->second;
+  }
+}
+
+std::vector<std::size_t> HeldAnswers::piece_starts(const std::vector<Element>& elements) {
+  std::vector<std::size_t> starts{0};
+  std::size_t length = 0;
+  for (std::size_t index = 0; index < elements.size(); ++index) {
+    if (length >= list_piece_bytes) {
+      starts.push_back(index);
+      length = 0;
+    }
+    const Element& element = elements[index];
+    // An index is a few digits; a text beyond ASCII grows by its escapes, about an eighth here.
+    const std::size_t bytes = element.end - element.begin;
+    length += element.kept_index == sent_whole ? bytes + bytes / 8 + 1 : 8;
+  }
+  return starts;
+}
+
+std::string HeldAnswers::keep(Held held, std::string reply) {
+  const auto own = [&](const Held& other) { return other.owner == held.owner; };
   if (static_cast<std::size_t>(std::count_if(held_.begin(), held_.end(), own)) >= per_owner) {
     held_.erase(std::find_if(held_.begin(), held_.end(), own));
   }
-  std::string name = random_answer_name();
-  std::string reply = fmt::format("2{};{}", name, cuts.size() + 1);
-  held_.push_back(Held{owner, std::move(name), std::move(json), std::move(cuts)});
+  held_.push_back(std::move(held));
   return reply;
+}
+
+std::string HeldAnswers::hold(const std::string& owner, std::string json) {
+  std::string name = random_answer_name();
+  std::string reply = fmt::format("2{};1", name);
+  return keep(Held{owner, std::move(name), std::move(json), false, {}, {0}}, std::move(reply));
+}
+
+std::string HeldAnswers::hold_list(const std::string& owner, const std::string& command, std::string_view kept,
+                                   std::string json, const std::vector<std::size_t>& commas) {
+  std::vector<Element> elements = list_elements(json, commas);
+  const bool numbers = std::any_of(elements.begin(), elements.end(),
+                                   [&](const Element& element) { return starts_a_number(json[element.begin]); });
+  const KeptList* basis = numbers || kept.empty() ? nullptr : kept_list(owner, command, kept);
+  if (basis != nullptr) point_into(*basis, elements);
+  std::vector<std::size_t> pieces = piece_starts(elements);
+
+  std::string name = random_answer_name();
+  std::string reply = fmt::format("3{};{};{}", name, pieces.size(), basis != nullptr ? basis->name : std::string());
+  // After the basis was looked up: making room for this list may forget the basis.
+  remember(owner, command, name, elements);
+  return keep(Held{owner, std::move(name), std::move(json), true, std::move(elements), std::move(pieces)},
+              std::move(reply));
+}
+
+const HeldAnswers::KeptList* HeldAnswers::kept_list(const std::string& owner, const std::string& command,
+                                                    std::string_view name) const {
+  const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const KeptList& list) {
+    return list.owner == owner && list.command == command && list.name == name;
+  });
+  return found == kept_.end() ? nullptr : &*found;
+}
+
+void HeldAnswers::remember(const std::string& owner, const std::string& command, const std::string& name,
+                           const std::vector<Element>& elements) {
+  const auto same = [&](const KeptList& list) { return list.owner == owner && list.command == command; };
+  if (static_cast<std::size_t>(std::count_if(kept_.begin(), kept_.end(), same)) >= kept_lists_per_command) {
+    kept_.erase(std::find_if(kept_.begin(), kept_.end(), same));
+  }
+  KeptList list{owner, command, name, {}};
+  list.digests.reserve(elements.size());
+  for (std::size_t index = 0; index < elements.size(); ++index)
+    list.digests.emplace_back(elements[index].digest, index);
+  std::sort(list.digests.begin(), list.digests.end());
+  kept_.push_back(std::move(list));
+}
+
+std::string HeldAnswers::list_piece_text(const Held& held, std::size_t index) {
+  const std::size_t first = held.pieces[index];
+  const std::size_t last = index + 1 < held.pieces.size() ? held.pieces[index + 1] : held.elements.size();
+  std::string text;
+  text.reserve(list_piece_bytes + list_piece_bytes / 4);
+  text += '[';
+  for (std::size_t at = first; at < last; ++at) {
+    if (at > first) text += ',';
+    const Element& element = held.elements[at];
+    if (element.kept_index == sent_whole) {
+      append_ascii_json(text, std::string_view(held.json).substr(element.begin, element.end - element.begin));
+    } else {
+      fmt::format_to(std::back_inserter(text), "{}", element.kept_index);
+    }
+  }
+  text += ']';
+  return text;
 }
 
 std::optional<std::string> HeldAnswers::piece(const std::string& owner, std::string_view name, std::size_t index) {
   const auto found = std::find_if(held_.begin(), held_.end(), [&](const Held& held) { return held.name == name; });
-  if (found == held_.end() || found->owner != owner || index > found->cuts.size()) return std::nullopt;
-  const std::vector<std::size_t>& cuts = found->cuts;
-  const std::string_view json = found->json;
+  if (found == held_.end() || found->owner != owner || index >= found->pieces.size()) return std::nullopt;
   std::string text;
-  if (cuts.empty()) {
-    text.reserve(json.size() + json.size() / 8);
-    append_ascii_json(text, json);
+  if (found->list) {
+    text = list_piece_text(*found, index);
   } else {
-    // `json` is "[e0,...,en]" and each cut the offset of a comma between two elements.
-    const std::size_t begin = index == 0 ? 1 : cuts[index - 1] + 1;
-    const std::size_t end = index == cuts.size() ? json.size() - 1 : cuts[index];
-    text.reserve((end - begin) + (end - begin) / 8 + 2);
-    text += '[';
-    append_ascii_json(text, json.substr(begin, end - begin));
-    text += ']';
+    text.reserve(found->json.size() + found->json.size() / 8);
+    append_ascii_json(text, found->json);
   }
-  if (index == cuts.size()) held_.erase(found);
+  if (index + 1 == found->pieces.size()) held_.erase(found);
   return text;
 }
 
 void HeldAnswers::drop(const std::string& owner) {
   std::erase_if(held_, [&](const Held& held) { return held.owner == owner; });
+  std::erase_if(kept_, [&](const KeptList& list) { return list.owner == owner; });
 }
 
 }  // namespace pindle

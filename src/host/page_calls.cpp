@@ -126,8 +126,8 @@ const std::map<std::string, void (*)(const HostCall&), std::less<>>& host_comman
 
 }  // namespace
 
-CommandAnswer resolved_with(const JsonValue& value) { return {true, answer_json(value), {}}; }
-CommandAnswer rejected_with(const std::string& error) { return {false, answer_json(JsonValue(error)), {}}; }
+CommandAnswer resolved_with(const JsonValue& value) { return {true, answer_json(value)}; }
+CommandAnswer rejected_with(const std::string& error) { return {false, answer_json(JsonValue(error))}; }
 
 PageCallRouter::PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands)
     : access_(access), services_(services), own_commands_(std::move(own_commands)) {}

@@ -48,6 +48,8 @@ struct PageCall {
   std::string command;
   std::variant<JsonValue, std::vector<std::uint8_t>> payload = JsonValue::object();
   Caller caller;
+  // The name of the last list of this command the page read whole and keeps, if any.
+  std::string kept_list{};
 };
 
 using OwnCommands = std::function<std::optional<CommandAnswer>(const CommandRequest&)>;

@@ -155,10 +155,16 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   g_free(text);
   auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
   webkit_script_message_reply_ref(reply);
-  auto answer = [host, view_context, reply, context](CommandAnswer given) {
-    auto reply_text = given.resolved && given.json.size() >= held_answer_bytes
-                          ? host->held_answers_.hold(view_context->label, std::move(given.json), std::move(given.cuts))
-                          : bridge_reply_text(given.resolved, given.json);
+  std::string command = call ? call.value().command : std::string();
+  std::string kept = call ? call.value().kept_list : std::string();
+  auto answer = [host, view_context, reply, context, command = std::move(command),
+                 kept = std::move(kept)](CommandAnswer given) {
+    HeldAnswers& held = host->held_answers_;
+    const std::string& owner = view_context->label;
+    const bool long_answer = given.resolved && given.json.size() >= held_answer_bytes;
+    auto reply_text = !long_answer ? bridge_reply_text(given.resolved, given.json)
+                      : given.list ? held.hold_list(owner, command, kept, std::move(given.json), given.commas)
+                                   : held.hold(owner, std::move(given.json));
     JSCValue* value = jsc_value_new_string(context, reply_text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);

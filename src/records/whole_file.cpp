@@ -10,12 +10,13 @@
 #include <cstring>
 #include <utility>
 
+#include "huge_pages.h"
 #include "utf8.h"
 
 namespace pindle {
 namespace {
 
-constexpr std::size_t huge_page = std::size_t{2} << 20;
+constexpr std::size_t huge_page = huge_page_bytes;
 constexpr std::size_t small_page = 4096;
 
 std::size_t round_up(std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; }
@@ -44,8 +45,7 @@ bool WholeFile::reserve(std::size_t capacity) {
   if (large) {
     const auto address = reinterpret_cast<std::uintptr_t>(start);
     start += round_up(address, huge_page) - address;
-    // The advice only speeds the first touch up; a system without huge pages reads all the same.
-    ::madvise(start, round_up(capacity, huge_page), MADV_HUGEPAGE);
+    advise_huge_pages(start, round_up(capacity, huge_page));
   }
   if (size_ > 0) std::memcpy(start, start_, size_);
   if (mapping_) ::munmap(mapping_, mapped_);

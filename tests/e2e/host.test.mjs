@@ -287,6 +287,22 @@ test("a long list comes back whole through the bridge, however its texts are wri
     // Twice: an answer read once is gone, the next is a new one.
     assert.deepEqual(await panel.evaluate(digest), wanted);
     assert.deepEqual(await panel.evaluate(digest), wanted);
+
+    // After a change the next list is built on the one the page keeps: the unchanged tasks are the
+    // page's own objects again, and the list is what the file holds.
+    const [changed, deleted] = [tasks[10], tasks[20]];
+    const next = await panel.evaluate(`(async () => {
+      const before = new Set(await hostBridge.invoke('get_tasks'));
+      await hostBridge.invoke('update_step_status',
+        { taskId: ${JSON.stringify(changed.id)}, stepId: ${JSON.stringify(changed.steps[3].id)}, status: 'Completed' });
+      await hostBridge.invoke('delete_task', { taskId: ${JSON.stringify(deleted.id)} });
+      const after = await hostBridge.invoke('get_tasks');
+      return { reused: after.filter((task) => before.has(task)).length, list: after };
+    })()`);
+    const saved = JSON.parse(readFileSync(path.join(app.dirs.data, "pindle", "tasks.json"), "utf8"));
+    assert.equal(next.list.length, 2999);
+    assert.deepEqual(next.list, saved);
+    assert.equal(next.reused, 2998);
     panel.close();
   } finally {
     await app.stop();

@@ -44,6 +44,8 @@ TEST(BridgeMessage, MalformedMessagesAreErrorTexts) {
       {R"({"cmd": "a", "bytes": [1.0]})", "invalid type: floating point `1.0`, expected u8"},
       {R"({"cmd": "a", "bytes": [99999999999]})", "invalid value: integer `99999999999`, expected u8"},
       {R"({"cmd": "a", "args": {}, "bytes": []})", "a command call has `args` or `bytes`, not both"},
+      {R"({"cmd": "a", "kept": 1})", "invalid type: integer `1`, expected a string"},
+      {R"({"cmd": "a", "kept": "x", "kept": "y"})", "duplicate field `kept`"},
       {"{\"cmd\": \"a\xff\"}", "invalid UTF-8"},
       // Deep payloads stop at the reader's cap, in any member and however deep the text goes.
       {R"({"cmd": "get_tasks", "args": )" + nested(127) + "}", "recursion limit exceeded"},
@@ -83,6 +85,11 @@ TEST(BridgeMessage, CallsCarryTheirPayload) {
     EXPECT_EQ(call.value().command, c.command);
     EXPECT_EQ(call.value().payload, c.payload);
   }
+}
+
+TEST(BridgeMessage, ACallNamesTheListItKeeps) {
+  EXPECT_EQ(read_bridge_message(R"({"cmd": "get_tasks", "kept": "abc"})").value().kept_list, "abc");
+  EXPECT_EQ(read_bridge_message(R"({"cmd": "get_tasks"})").value().kept_list, "");
 }
 
 TEST(BridgeMessage, AHugeByteBodyArrivesWhole) {

@@ -1,7 +1,8 @@
 // Runs the host's injected bridge script in a bare context whose WebKit message handler records what
 // it is given, makes the calls of the file named second, and prints each posted text as a JSON string.
 // A call whose command starts with "held" is answered as a held answer of that name, whose pieces
-// the second handler serves from `pieces`; report(value) records what a call resolved with.
+// the second handler serves from `pieces`; a call of "list" takes its reply from `replies`, first to
+// last, and its pieces too; report(value) records what a call resolved with.
 'use strict';
 const fs = require('node:fs');
 const vm = require('node:vm');
@@ -33,18 +34,21 @@ const context = vm.createContext({
 });
 context.window = context;
 const pieces = {
-  'held;0': '[1,"\\u4e00"]',
-  'held;1': '[{"a":null}]',
-  'held;2': '[4]',
   'heldOne;0': '{"title":"\\u60f3\\u6cd5"}',
 };
-const counts = { held: 3, heldOne: 1, heldGone: 2 };
+const counts = { heldOne: 1, heldGone: 1 };
+context.replies = [];
 context.webkit = {
   messageHandlers: {
     pindleHost: {
       postMessage(text) {
         posted.push(text);
         const command = JSON.parse(text).cmd;
+        if (command === 'list') {
+          const { reply, given } = context.replies.shift();
+          Object.assign(pieces, given);
+          return Promise.resolve(reply);
+        }
         return Promise.resolve(command in counts ? `2${command};${counts[command]}` : '1null');
       },
     },

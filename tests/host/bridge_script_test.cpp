@@ -84,26 +84,59 @@ TEST(BridgeScript, ValuesTravelAsJson) {
             "the bridge message is not a command call: recursion limit exceeded");
 }
 
-TEST(BridgeScript, AHeldAnswerIsReadAPieceAtATimeAndJoined) {
+TEST(BridgeScript, AHeldAnswerIsReadAsOnePiece) {
   const std::vector<std::string> texts = posted_texts(R"js(
     (async () => {
-      report(await hostBridge.invoke('held'));
       report(await hostBridge.invoke('heldOne'));
       report(await hostBridge.invoke('heldGone').catch((error) => 'rejected: ' + error));
     })();
   )js");
   const std::vector<std::string> expected{
-      R"({"cmd":"held","args":{}})",
-      "piece held;0",
-      "piece held;1",
-      "piece held;2",
-      R"(value [1,"一",{"a":null},4])",
-      R"({"cmd":"heldOne","args":{}})",
-      "piece heldOne;0",
-      R"(value {"title":"想法"})",
-      R"({"cmd":"heldGone","args":{}})",
-      "piece heldGone;0",
-      R"(value "rejected: the answer is gone")",
+      R"({"cmd":"heldOne","args":{}})",  "piece heldOne;0",  R"(value {"title":"想法"})",
+      R"({"cmd":"heldGone","args":{}})", "piece heldGone;0", R"(value "rejected: the answer is gone")",
+  };
+  EXPECT_EQ(texts, expected);
+}
+
+TEST(BridgeScript, AListIsBuiltFromItsPiecesAndTheListsKeptBefore) {
+  const std::vector<std::string> texts = posted_texts(R"js(
+    replies.push(
+      { reply: '3a;2;', given: { 'a;0': '[{"id":1},"\\u4e00"]', 'a;1': '[3]' } },
+      { reply: '3b;1;a', given: { 'b;0': '[2,1,0,{"id":9}]' } },
+      { reply: '3c;1;a', given: { 'c;0': '[0]' } },
+      { reply: '3d;1;gone', given: {} },
+      { reply: '3e;1;b', given: { 'e;0': '[4]' } },
+    );
+    const rejected = (error) => 'rejected: ' + error;
+    (async () => {
+      const first = await hostBridge.invoke('list');
+      report(first);
+      const second = await hostBridge.invoke('list');
+      report(second);
+      report(second[2] === first[0]);
+      second.push('the page changes its own array only');
+      report(await hostBridge.invoke('list'));
+      report(await hostBridge.invoke('list').catch(rejected));
+      report(await hostBridge.invoke('list').catch(rejected));
+    })();
+  )js");
+  const std::vector<std::string> expected{
+      R"({"cmd":"list","args":{}})",
+      "piece a;0",
+      "piece a;1",
+      R"(value [{"id":1},"一",3])",  // without a basis a number is itself
+      R"({"cmd":"list","args":{},"kept":"a"})",
+      "piece b;0",
+      R"(value [3,"一",{"id":1},{"id":9}])",
+      "value true",
+      R"({"cmd":"list","args":{},"kept":"b"})",
+      "piece c;0",
+      R"(value [{"id":1}])",  // the older of the two kept lists
+      R"({"cmd":"list","args":{},"kept":"c"})",
+      R"(value "rejected: the kept list is gone")",
+      R"({"cmd":"list","args":{},"kept":"c"})",
+      "piece e;0",
+      R"(value "rejected: the kept list is shorter than its answer")",
   };
   EXPECT_EQ(texts, expected);
 }

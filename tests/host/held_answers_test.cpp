@@ -2,25 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "records/json.h"
 
 namespace pindle {
 namespace {
 
-// A list answer written as the commands write it, with a cut before every element from the second on.
+// A list answer written as the commands write it: compact, with every comma between elements noted.
 struct ListAnswer {
   std::string json;
-  std::vector<std::size_t> cuts;
+  std::vector<std::size_t> commas;
 };
 
-ListAnswer list_of(const std::vector<std::string>& texts) {
+ListAnswer list_of(const JsonValue& elements) {
   ListAnswer answer{"[", {}};
-  for (const auto& text : texts) {
+  for (const auto& element : elements) {
     if (answer.json.size() > 1) {
-      answer.cuts.push_back(answer.json.size());
+      answer.commas.push_back(answer.json.size());
       answer.json += ',';
     }
-    answer.json += JsonValue(text).dump();
+    answer.json += element.dump();
   }
   answer.json += ']';
   return answer;
@@ -37,31 +39,147 @@ bool is_ascii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-TEST(HeldAnswers, AListComesBackWholeFromItsPiecesInAscii) {
-  const std::vector<std::string> texts{"任务 一", "plain", "emoji 😀 end", "\"quoted\"\n", "", "末尾"};
-  auto [json, cuts] = list_of(texts);
-  HeldAnswers held;
-  auto [name, count] = named(held.hold("panel", json, cuts));
-  EXPECT_EQ(name.size(), 32u);
-  ASSERT_EQ(count, texts.size());
+// What the bridge does with a list reply "3<name>;<pieces>;<basis>": reads every piece, takes a number
+// as the element at that index of the kept list named by the basis, and keeps the list it built.
+struct Page {
+  std::string owner = "panel";
+  std::map<std::string, JsonValue> kept;  // by name
+  std::string last_name;
+  std::size_t pieces = 0;
+  std::size_t reused = 0;
 
-  JsonValue joined = JsonValue::array();
-  for (std::size_t index = 0; index < count; ++index) {
-    auto piece = held.piece("panel", name, index);
-    ASSERT_TRUE(piece) << index;
-    EXPECT_TRUE(is_ascii(*piece)) << *piece;
-    for (auto& item : JsonValue::parse(*piece)) joined.push_back(item);
+  JsonValue read(HeldAnswers& held, const std::string& reply) {
+    EXPECT_EQ(reply[0], '3') << reply;
+    const auto first = reply.find(';');
+    const auto second = reply.find(';', first + 1);
+    const std::string name = reply.substr(1, first - 1);
+    pieces = std::stoul(reply.substr(first + 1, second - first - 1));
+    const std::string basis = reply.substr(second + 1);
+    reused = 0;
+    JsonValue list = JsonValue::array();
+    for (std::size_t index = 0; index < pieces; ++index) {
+      auto piece = held.piece(owner, name, index);
+      if (!piece) {
+        ADD_FAILURE() << "piece " << index << " of " << pieces << " is gone";
+        return list;
+      }
+      EXPECT_TRUE(is_ascii(*piece));
+      for (auto& item : JsonValue::parse(*piece)) {
+        if (!basis.empty() && item.is_number()) {
+          list.push_back(kept.at(basis).at(item.get<std::size_t>()));
+          ++reused;
+        } else {
+          list.push_back(item);
+        }
+      }
+    }
+    kept[name] = list;
+    last_name = name;
+    return list;
   }
-  EXPECT_EQ(joined, JsonValue(texts));
-  // Reading the last piece ends it.
-  EXPECT_EQ(held.size(), 0u);
-  EXPECT_FALSE(held.piece("panel", name, 0));
+
+  JsonValue get(HeldAnswers& held, const JsonValue& elements, const std::string& command = "get_tasks") {
+    auto [json, commas] = list_of(elements);
+    return read(held, held.hold_list(owner, command, last_name, json, commas));
+  }
+};
+
+// About 300 bytes an element, a third of them Chinese: a list of `count` takes several pieces.
+JsonValue tasks(std::size_t count, const std::string& mark = "") {
+  JsonValue list = JsonValue::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    list.push_back({{"id", "task-" + std::to_string(i)},
+                    {"title", "任务 " + std::to_string(i) + mark},
+                    {"steps", {{{"content", std::string(200, 'x')}, {"status", "Pending"}}}}});
+  }
+  return list;
 }
 
-TEST(HeldAnswers, AnAnswerWithoutCutsIsOnePieceOfTheWholeValue) {
+TEST(HeldAnswers, AListComesBackWholeFromItsPiecesInAscii) {
+  const JsonValue first = tasks(3000);
+  HeldAnswers held;
+  Page page;
+  EXPECT_EQ(page.get(held, first), first);
+  EXPECT_GT(page.pieces, 2u);
+  EXPECT_EQ(page.reused, 0u);
+  EXPECT_EQ(page.last_name.size(), 32u);
+  // Reading the last piece ends it.
+  EXPECT_EQ(held.size(), 0u);
+}
+
+TEST(HeldAnswers, TheNextListSendsOnlyWhatChanged) {
+  const JsonValue first = tasks(3000);
+  HeldAnswers held;
+  Page page;
+  page.get(held, first);
+
+  JsonValue next = first;
+  next[5]["title"] = "改了";
+  next.erase(next.begin() + 10);
+  next.insert(next.begin() + 20, JsonValue{{"id", "new"}, {"title", "新"}});
+  std::swap(next[30], next[31]);
+  next.push_back(first[0]);  // the same element twice
+  EXPECT_EQ(page.get(held, next), next);
+  EXPECT_EQ(page.reused, next.size() - 2) << "all but the changed and the new element";
+  EXPECT_LE(page.pieces, 1u) << "indexes are short";
+
+  // Built on the second list, whatever the first held.
+  JsonValue third = next;
+  third[7]["title"] = "又改了";
+  EXPECT_EQ(page.get(held, third), third);
+  EXPECT_EQ(page.reused, third.size() - 1);
+}
+
+TEST(HeldAnswers, AKeptListCountsOnlyForItsPageAndCommand) {
+  const JsonValue list = tasks(2000);
+  HeldAnswers held;
+  Page panel;
+  panel.get(held, list);
+
+  Page ball;
+  ball.owner = "floatball";
+  ball.last_name = panel.last_name;  // a name the page did not get
+  ball.kept = panel.kept;
+  EXPECT_EQ(ball.get(held, list), list);
+  EXPECT_EQ(ball.reused, 0u);
+
+  Page other = panel;
+  EXPECT_EQ(other.get(held, list, "get_ideas"), list);
+  EXPECT_EQ(other.reused, 0u);
+
+  // A page keeps the last two lists of a command: one named from before that is not used.
+  const std::string oldest = panel.last_name;
+  panel.get(held, list);
+  panel.get(held, list);
+  EXPECT_EQ(panel.reused, list.size());
+  panel.last_name = oldest;
+  EXPECT_EQ(panel.get(held, list), list);
+  EXPECT_EQ(panel.reused, 0u);
+
+  // A page that started again keeps nothing.
+  held.drop("panel");
+  EXPECT_EQ(panel.get(held, list), list);
+  EXPECT_EQ(panel.reused, 0u);
+}
+
+TEST(HeldAnswers, ListsOfNumbersAndEmptyListsComeWhole) {
+  HeldAnswers held;
+  Page page;
+  const JsonValue numbers = {3, -1, 0, 2.5, "x"};
+  page.get(held, numbers);
+  EXPECT_EQ(page.get(held, numbers), numbers) << "a number of the list reads as itself, not as an index";
+  EXPECT_EQ(page.reused, 0u);
+
+  EXPECT_EQ(page.get(held, JsonValue::array()), JsonValue::array());
+  EXPECT_EQ(page.pieces, 1u);
+  const JsonValue one = {{{"a", 1}}};
+  EXPECT_EQ(page.get(held, one), one);
+}
+
+TEST(HeldAnswers, AValueIsOnePieceOfTheWholeText) {
   const std::string json = R"({"title":"想法","tags":["a"]})";
   HeldAnswers held;
-  auto [name, count] = named(held.hold("panel", json, {}));
+  auto [name, count] = named(held.hold("panel", json));
   ASSERT_EQ(count, 1u);
   auto piece = held.piece("panel", name, 0);
   ASSERT_TRUE(piece);
@@ -72,7 +190,7 @@ TEST(HeldAnswers, BrokenUtf8ReadsAsTheReplacementCharacter) {
   // A lone continuation byte, a truncated sequence, an overlong form and an encoded surrogate.
   const std::string json = "[\"a\x80z\",\"\xE4\xBB\",\"\xC0\xAF\",\"\xED\xA0\x80\"]";
   HeldAnswers held;
-  auto [name, count] = named(held.hold("panel", json, {}));
+  auto [name, count] = named(held.hold("panel", json));
   auto piece = held.piece("panel", name, 0);
   ASSERT_TRUE(piece);
   EXPECT_TRUE(is_ascii(*piece));
@@ -81,23 +199,22 @@ TEST(HeldAnswers, BrokenUtf8ReadsAsTheReplacementCharacter) {
 }
 
 TEST(HeldAnswers, OnlyTheAskingPageReadsItsAnswer) {
-  auto [json, cuts] = list_of({"a", "b"});
+  const std::string json = R"(["a","b"])";
   HeldAnswers held;
-  auto [name, count] = named(held.hold("panel", json, cuts));
+  auto [name, count] = named(held.hold("panel", json));
   EXPECT_FALSE(held.piece("floatball", name, 0));
   EXPECT_FALSE(held.piece("panel", "not-the-name", 0));
   EXPECT_FALSE(held.piece("panel", name, count));
   // A wrong asker leaves the answer for its page.
   EXPECT_TRUE(held.piece("panel", name, 0));
-  EXPECT_NE(named(held.hold("panel", json, cuts)).first, name);
+  EXPECT_NE(named(held.hold("panel", json)).first, name);
 }
 
 TEST(HeldAnswers, APageKeepsAFewUnreadAnswersAndNoneOnceItHasGone) {
   HeldAnswers held;
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < HeldAnswers::per_owner + 1; ++i)
-    names.push_back(named(held.hold("panel", "[1]", {})).first);
-  held.hold("floatball", "[2]", {});
+  for (std::size_t i = 0; i < HeldAnswers::per_owner + 1; ++i) names.push_back(named(held.hold("panel", "[1]")).first);
+  held.hold("floatball", "[2]");
   EXPECT_EQ(held.size(), HeldAnswers::per_owner + 1);
   EXPECT_FALSE(held.piece("panel", names.front(), 0)) << "the oldest went for the newest";
   EXPECT_TRUE(held.piece("panel", names.back(), 0));
