@@ -26,9 +26,27 @@ bool block_needs_escape(std::uint64_t block) {
 
 }  // namespace
 
+bool is_plain_json_text(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + i, 8);
+    if (block_needs_escape(block)) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (needs_escape(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
   out += '"';
+  append_json_string_content(out, text);
+  out += '"';
+}
+
+void append_json_string_content(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
   const char* bytes = text.data();
   const std::size_t size = text.size();
   std::size_t run = 0;  // start of the bytes not yet copied
@@ -64,7 +82,6 @@ void append_json_string(std::string& out, std::string_view text) {
     }
   }
   out.append(bytes + run, size - run);
-  out += '"';
 }
 
 JsonValue read_json_value(JsonReader& reader) {
