@@ -27,16 +27,22 @@ bool block_needs_escape(std::uint64_t block) {
 }  // namespace
 
 bool is_plain_json_text(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t block;
-    std::memcpy(&block, text.data() + i, 8);
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t block;
+  if (size < 8) {
+    // Spaces need no escape: they fill out the short text to one block.
+    block = 0x2020202020202020ULL;
+    std::memcpy(&block, bytes, size);
+    return !block_needs_escape(block);
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    std::memcpy(&block, bytes + i, 8);
     if (block_needs_escape(block)) return false;
   }
-  for (; i < text.size(); ++i) {
-    if (needs_escape(static_cast<unsigned char>(text[i]))) return false;
-  }
-  return true;
+  // The last eight bytes, overlapping the block before when the size is no multiple of eight.
+  std::memcpy(&block, bytes + size - 8, 8);
+  return !block_needs_escape(block);
 }
 
 void append_json_string(std::string& out, std::string_view text) {

@@ -35,7 +35,7 @@ void JsonWriter::close(char bracket) {
   first_ = false;
 }
 
-void JsonWriter::note_element() {
+inline void JsonWriter::note_element() {
   if (spill_ && out_.size() >= spill_size) {
     spill_(out_);
     out_.clear();
@@ -46,7 +46,7 @@ void JsonWriter::note_element() {
   }
 }
 
-char* JsonWriter::put_separator(char* at) {
+inline char* JsonWriter::put_separator(char* at) {
   if (!first_) *at++ = ',';
   first_ = false;
   if (!pretty_) return at;
@@ -57,7 +57,7 @@ char* JsonWriter::put_separator(char* at) {
   return at + static_cast<std::size_t>(depth_) * 2;
 }
 
-char* JsonWriter::put_key(char* at, std::string_view name) {
+inline char* JsonWriter::put_key(char* at, std::string_view name) {
   note_element();
   at = put_separator(at);
   *at++ = '"';

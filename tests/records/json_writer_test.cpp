@@ -54,6 +54,21 @@ JsonValue nested(int depth, JsonValue innermost) {
   return innermost;
 }
 
+// Members whose text has one byte to escape at each place of the writer's eight-byte blocks, for
+// lengths around a block's and around the short texts it copies whole.
+JsonValue escapes_at_block_edges() {
+  JsonValue object = JsonValue::object();
+  for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 47, 48, 49}) {
+    object["plain" + std::to_string(length)] = std::string(length, 'p');
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text(length, 'p');
+      text[at] = "\"\\\n\x1f"[at % 4];
+      object["t" + std::to_string(length) + "_" + std::to_string(at)] = text;
+    }
+  }
+  return object;
+}
+
 TEST(JsonWriter, BothLayoutsMatchTheLibraryDump) {
   const std::string long_name(100, 'n');
   const std::string long_plain(300, 'x');
@@ -76,6 +91,7 @@ TEST(JsonWriter, BothLayoutsMatchTheLibraryDump) {
         {"long plain", long_plain},
         {"long escaped", long_escaped},
         {"nul", std::string("a\0b", 3)}}},
+      {"escapes at block edges", escapes_at_block_edges()},
       {"strings as elements", JsonValue::array({"", "tab\t", long_escaped, long_plain})},
       {"integers", JsonValue::array({0, 7, -1, -42, 1'000'000'007, std::numeric_limits<std::int64_t>::max(),
                                      std::numeric_limits<std::int64_t>::min()})},
