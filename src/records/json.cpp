@@ -26,9 +26,33 @@ bool block_needs_escape(std::uint64_t block) {
 
 }  // namespace
 
+bool is_plain_json_text(std::string_view text) {
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t block;
+  if (size < 8) {
+    // Spaces need no escape: they fill out the short text to one block.
+    block = 0x2020202020202020ULL;
+    std::memcpy(&block, bytes, size);
+    return !block_needs_escape(block);
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    std::memcpy(&block, bytes + i, 8);
+    if (block_needs_escape(block)) return false;
+  }
+  // The last eight bytes, overlapping the block before when the size is no multiple of eight.
+  std::memcpy(&block, bytes + size - 8, 8);
+  return !block_needs_escape(block);
+}
+
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
   out += '"';
+  append_json_string_content(out, text);
+  out += '"';
+}
+
+void append_json_string_content(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
   const char* bytes = text.data();
   const std::size_t size = text.size();
   std::size_t run = 0;  // start of the bytes not yet copied
@@ -64,7 +88,6 @@ void append_json_string(std::string& out, std::string_view text) {
     }
   }
   out.append(bytes + run, size - run);
-  out += '"';
 }
 
 JsonValue read_json_value(JsonReader& reader) {

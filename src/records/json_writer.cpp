@@ -1,52 +1,144 @@
 #include "json_writer.h"
 
-#include <fmt/format.h>
+#include <charconv>
+#include <cstring>
 
 namespace pindle {
+
+namespace {
+
+// A comma, a line break and the spaces of the deepest indentation the row serves.
+constexpr std::size_t row_spaces = 64;
+constexpr char comma_break_spaces[] = ",\n                                                                ";
+static_assert(sizeof comma_break_spaces == 2 + row_spaces + 1);
+
+}  // namespace
 
 void JsonWriter::open(char bracket) {
   out_ += bracket;
   ++depth_;
-  empty_.push_back(true);
+  first_ = true;
 }
 
 void JsonWriter::close(char bracket) {
   --depth_;
-  if (!empty_.back()) new_line();
-  empty_.pop_back();
+  if (pretty_ && !first_) {
+    const auto width = static_cast<std::size_t>(depth_) * 2;
+    if (depth_ <= indented_depth) {
+      out_.append(comma_break_spaces + 1, 1 + width);
+    } else {
+      out_ += '\n';
+      out_.append(width, ' ');
+    }
+  }
   out_ += bracket;
+  first_ = false;
 }
 
-void JsonWriter::new_line() {
-  if (!pretty_) return;
-  out_ += '\n';
-  out_.append(static_cast<std::size_t>(depth_) * 2, ' ');
-}
-
-void JsonWriter::element() {
+inline void JsonWriter::note_element() {
   if (spill_ && out_.size() >= spill_size) {
     spill_(out_);
     out_.clear();
   }
-  if (!empty_.back()) {
-    if (cuts_ != nullptr && depth_ == 1 && out_.size() - last_cut_ >= cut_every_) {
-      last_cut_ = out_.size();
-      cuts_->push_back(last_cut_);
-    }
-    out_ += ',';
+  if (!first_ && cuts_ != nullptr && depth_ == 1 && out_.size() - last_cut_ >= cut_every_) {
+    last_cut_ = out_.size();
+    cuts_->push_back(last_cut_);
   }
-  empty_.back() = false;
-  new_line();
+}
+
+inline char* JsonWriter::put_separator(char* at) {
+  if (!first_) *at++ = ',';
+  first_ = false;
+  if (!pretty_) return at;
+  static_assert(row_spaces == std::size_t{2} * indented_depth);
+  *at++ = '\n';
+  // The whole row in one fixed-size copy; only the indentation's width of it counts.
+  std::memcpy(at, comma_break_spaces + 2, row_spaces);
+  return at + static_cast<std::size_t>(depth_) * 2;
+}
+
+inline char* JsonWriter::put_key(char* at, std::string_view name) {
+  note_element();
+  at = put_separator(at);
+  *at++ = '"';
+  std::memcpy(at, name.data(), name.size());
+  at += name.size();
+  *at++ = '"';
+  *at++ = ':';
+  if (pretty_) *at++ = ' ';
+  return at;
+}
+
+void JsonWriter::element() {
+  if (depth_ > indented_depth) {
+    note_element();
+    if (!first_) out_ += ',';
+    first_ = false;
+    if (pretty_) {
+      out_ += '\n';
+      out_.append(static_cast<std::size_t>(depth_) * 2, ' ');
+    }
+    return;
+  }
+  note_element();
+  char piece[piece_room];
+  out_.append(piece, static_cast<std::size_t>(put_separator(piece) - piece));
 }
 
 void JsonWriter::key(std::string_view name) {
-  element();
-  out_ += '"';
-  out_ += name;
-  out_ += pretty_ ? "\": " : "\":";
+  if (!fits_piece(name)) {
+    element();
+    out_ += '"';
+    out_ += name;
+    out_ += pretty_ ? "\": " : "\":";
+    return;
+  }
+  char piece[piece_room];
+  out_.append(piece, static_cast<std::size_t>(put_key(piece, name) - piece));
 }
 
-void JsonWriter::integer(std::int64_t value) { fmt::format_to(std::back_inserter(out_), "{}", value); }
+void JsonWriter::string_member(std::string_view name, std::string_view text) {
+  if (!fits_piece(name)) {
+    key(name);
+    string(text);
+    return;
+  }
+  char piece[piece_room];
+  char* at = put_key(piece, name);
+  *at++ = '"';
+  if (text.size() <= short_text && is_plain_json_text(text)) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    *at++ = '"';
+    out_.append(piece, static_cast<std::size_t>(at - piece));
+    return;
+  }
+  out_.append(piece, static_cast<std::size_t>(at - piece));
+  append_json_string_content(out_, text);
+  out_ += '"';
+}
+
+void JsonWriter::time_member(std::string_view name, const UtcTime& time) {
+  if (!fits_piece(name)) {
+    key(name);
+    out_ += '"';
+    append_rfc3339(out_, time);
+    out_ += '"';
+    return;
+  }
+  char piece[piece_room];
+  char* at = put_key(piece, name);
+  *at++ = '"';
+  at = put_rfc3339(at, time);
+  *at++ = '"';
+  out_.append(piece, static_cast<std::size_t>(at - piece));
+}
+
+void JsonWriter::integer(std::int64_t value) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  out_.append(digits, written.ptr);
+}
 
 void JsonWriter::string_list(const std::vector<std::string>& texts) {
   begin_array();

@@ -50,25 +50,35 @@ class JsonWriter {
   void null() { out_ += "null"; }
   void integer(std::int64_t value);
 
-  void string_member(std::string_view name, std::string_view text) {
-    key(name);
-    string(text);
-  }
+  void string_member(std::string_view name, std::string_view text);
   // An RFC 3339 time stamp as a string; its characters need no escapes.
-  void time_member(std::string_view name, const UtcTime& time) {
-    key(name);
-    out_ += '"';
-    append_rfc3339(out_, time);
-    out_ += '"';
-  }
+  void time_member(std::string_view name, const UtcTime& time);
 
   void string_list(const std::vector<std::string>& texts);
   void integer_list(const std::vector<std::int32_t>& values);
 
  private:
+  // The pretty layout's indentation comes from one row of spaces up to this depth; deeper brackets
+  // (none of the records has them) take the slower way.
+  static constexpr int indented_depth = 32;
+  // Field names longer than this take the slower way too.
+  static constexpr std::size_t short_name = 64;
+  // A member's separator, indentation, quoted name and ": ", and a quoted time stamp or short text: gathered on the
+  // stack and appended in one piece, as most of a list's text is such pieces.
+  static constexpr std::size_t piece_room = 2 + 2 * indented_depth + short_name + 4 + rfc3339_room + 2;
+  // A string member's value this short with nothing to escape joins its name's piece.
+  static constexpr std::size_t short_text = rfc3339_room;
+
   void open(char bracket);
   void close(char bracket);
-  void new_line();
+  // Before each element or member: hands a long text to the spill and notes a cut.
+  void note_element();
+  // The comma (but before the first element), line break and indentation at `at`, which has room for
+  // the widest; the end.
+  char* put_separator(char* at);
+  // note_element, the separator and the quoted name with its colon at `at`; the end.
+  char* put_key(char* at, std::string_view name);
+  bool fits_piece(std::string_view name) const { return depth_ <= indented_depth && name.size() <= short_name; }
 
   std::string& out_;
   bool pretty_;
@@ -77,7 +87,9 @@ class JsonWriter {
   std::size_t cut_every_ = 0;
   std::size_t last_cut_ = 0;
   int depth_ = 0;
-  std::vector<bool> empty_;  // one flag per open bracket: nothing written inside yet
+  // Nothing written yet inside the innermost open bracket. A closed bracket always sits in an element
+  // or member of its parent, which was begun before it opened, so the parent's flag is false then.
+  bool first_ = true;
 };
 
 // A whole list as one JSON array, each element written by `emit(writer, element)`.

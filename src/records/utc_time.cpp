@@ -1,5 +1,6 @@
 #include "utc_time.h"
 
+#include <cstring>
 #include <ctime>
 
 namespace pindle {
@@ -119,45 +120,67 @@ char* put_padded(char* at, std::int64_t value, int width) {
   return at;
 }
 
-char* put_two(char* at, std::int64_t value) {
-  *at++ = static_cast<char>('0' + value / 10);
-  *at++ = static_cast<char>('0' + value % 10);
-  return at;
+// The decimal digits of 00 to 99, two by two.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// `value`, below 10^width, as exactly `width` digits at `at`, two a step; the end of what was written.
+template <int width>
+char* put_fixed(char* at, std::uint32_t value) {
+  char* const end = at + width;
+  char* digit = end;
+  for (int left = width; left >= 2; left -= 2) {
+    digit -= 2;
+    std::memcpy(digit, digit_pairs + std::size_t{2} * (value % 100), 2);
+    value /= 100;
+  }
+  if constexpr (width % 2 == 1) *--digit = static_cast<char>('0' + value);
+  return end;
 }
 
 }  // namespace
 
-// Digit by digit into one buffer: the list writers call this for every time stamp of every record.
-void append_rfc3339(std::string& out, const UtcTime& time) {
+// Digits into one buffer: the list writers call this for every time stamp of every record.
+char* put_rfc3339(char* at, const UtcTime& time) {
   const std::int64_t days = floor_div(time.seconds, seconds_per_day);
-  const std::int64_t second_of_day = time.seconds - days * seconds_per_day;
+  const auto second_of_day = static_cast<std::uint32_t>(time.seconds - days * seconds_per_day);
   const CivilDate date = civil_from_days(days);
-  char text[64];
-  char* at = put_padded(text, date.year, 4);
+  if (date.year >= 0 && date.year <= 9999) {
+    at = put_fixed<4>(at, static_cast<std::uint32_t>(date.year));
+  } else {
+    at = put_padded(at, date.year, 4);
+  }
   *at++ = '-';
-  at = put_two(at, date.month);
+  at = put_fixed<2>(at, date.month);
   *at++ = '-';
-  at = put_two(at, date.day);
+  at = put_fixed<2>(at, date.day);
   *at++ = 'T';
-  at = put_two(at, second_of_day / 3600);
+  at = put_fixed<2>(at, second_of_day / 3600);
   *at++ = ':';
-  at = put_two(at, second_of_day / 60 % 60);
+  at = put_fixed<2>(at, second_of_day / 60 % 60);
   *at++ = ':';
-  at = put_two(at, second_of_day % 60);
+  at = put_fixed<2>(at, second_of_day % 60);
   const std::uint32_t n = time.nanos;
   if (n == 0) {
   } else if (n % 1'000'000 == 0) {
     *at++ = '.';
-    at = put_padded(at, n / 1'000'000, 3);
+    at = put_fixed<3>(at, n / 1'000'000);
   } else if (n % 1'000 == 0) {
     *at++ = '.';
-    at = put_padded(at, n / 1'000, 6);
+    at = put_fixed<6>(at, n / 1'000);
   } else {
     *at++ = '.';
-    at = put_padded(at, n, 9);
+    at = put_fixed<9>(at, n);
   }
   *at++ = 'Z';
-  out.append(text, static_cast<std::size_t>(at - text));
+  return at;
+}
+
+void append_rfc3339(std::string& out, const UtcTime& time) {
+  char text[rfc3339_room];
+  out.append(text, static_cast<std::size_t>(put_rfc3339(text, time) - text));
 }
 
 std::string format_rfc3339(const UtcTime& time) {

@@ -1,6 +1,7 @@
 #pragma once
 // UTC date-times of the records: whole seconds since the epoch plus a nanosecond count.
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ UtcTime utc_now();
 // "YYYY-MM-DDTHH:MM:SS[.fff|.ffffff|.fffffffff]Z": the shortest of 0/3/6/9 fraction digits that is exact.
 std::string format_rfc3339(const UtcTime& time);
 void append_rfc3339(std::string& out, const UtcTime& time);
+// The same text at `at`, which has rfc3339_room bytes; the end of what was written. For writers that
+// gather a time stamp with the text around it into one piece.
+inline constexpr std::size_t rfc3339_room = 48;
+char* put_rfc3339(char* at, const UtcTime& time);
 
 // Accepts "T", "t" or " " between date and time, an optional fraction, and "Z", "z", "UTC" or "+HH:MM"/"-HH:MM".
 Result<UtcTime> parse_rfc3339(std::string_view text);
