@@ -70,13 +70,7 @@ class WebviewHost final : public PageViews {
   WebKitWebContext* context_ = nullptr;
   WebKitSettings* settings_ = nullptr;
   WebKitUserScript* bridge_ = nullptr;
-  void start_waiting_loads();
-
   WebKitWebView* first_view_ = nullptr;  // later views share its web process
-  // The first view's page loads alone (the ball, the window the user waits for); the others start once
-  // its load has finished, so that their scripts and data do not slow the first down.
-  bool first_page_done_ = false;
-  std::vector<std::pair<ViewContext*, std::string>> waiting_loads_;
   std::vector<std::unique_ptr<ViewContext>> views_;
   HeldAnswers held_answers_;
 };

@@ -175,27 +175,6 @@ test("the four pages share one web process and hidden ones keep running their ti
   }
 });
 
-test("the ball's page loads alone; the other pages start once its load event has run", async () => {
-  const app = await launch(program);
-  try {
-    const pages = {};
-    for (const name of ["index", "panel", "contextmenu", "notification"]) {
-      pages[name] = await openPage(app.port, (url) => url === `pindle://localhost/${name}.html`);
-    }
-    // Both in the one web process's wall clock; a couple of milliseconds for its rounding.
-    const loaded = await pages.index.evaluate(
-      "performance.timeOrigin + performance.getEntriesByType('navigation')[0].loadEventEnd",
-    );
-    for (const name of ["panel", "contextmenu", "notification"]) {
-      const started = await pages[name].evaluate("performance.timeOrigin");
-      assert.ok(started >= loaded - 2, `${name} started ${loaded - started} ms before the ball's page had loaded`);
-    }
-    for (const page of Object.values(pages)) page.close();
-  } finally {
-    await app.stop();
-  }
-});
-
 test("a press on the panel's drag region moves the panel", async () => {
   const app = await launch(program);
   try {
