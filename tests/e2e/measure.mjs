@@ -219,6 +219,21 @@ async function ballWaits(ball, during) {
   return ball.evaluate("window.__probeStop = true; window.__probe");
 }
 
+// A page that keeps no list of an earlier answer is sent every task in full.
+async function firstGetTasksRow(count, pages) {
+  const ball = pages["index.html"];
+  const trivial = await roundTrips(ball, "get_app_version", {}, options.repeat * 3);
+  const [first] = await roundTrips(ball, "get_tasks", {}, 1);
+  row(
+    "the first `get_tasks` of a page that keeps no list yet (the ball page)",
+    count,
+    ms(first),
+    `a trivial command: median ${ms(median(trivial))}`,
+    ratio(first, median(trivial)),
+    "-",
+  );
+}
+
 async function blockingRow(count, pages) {
   const ball = pages["index.html"];
   const panel = pages["panel.html"];
@@ -382,6 +397,8 @@ async function sessionRows() {
       await settle(app.pid);
       const used = await memory(app.pid);
       pss.set(count, { loaded, used });
+      // Last, since the ball's page then keeps a list it never needs.
+      await firstGetTasksRow(count, pages);
     } finally {
       await app.stop();
     }
