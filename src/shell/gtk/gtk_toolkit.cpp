@@ -201,8 +201,12 @@ Status GtkToolkitWindow::show_with_focus(bool take_focus) {
     // Asked to be mapped, and the window manager has not done it yet. Taken for a window it let go, the
     // window would be withdrawn and mapped afresh; a window manager that maps the first request in
     // between drops the second while the withdrawal of the window it just mapped is on its way, and the
-    // window stays hidden. The map under way shows it.
-    if (map_pending_) return {};
+    // window stays hidden. The map is asked again instead: a window manager that has mapped the window
+    // by then ignores it, and one that dropped the first request maps it now.
+    if (map_pending_) {
+      if (native && GDK_IS_X11_WINDOW(native)) XMapWindow(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native));
+      return {};
+    }
     // Shown for GTK but not on the screen, where a plain show does nothing.
     if (held_by_window_manager()) {
       // Minimised, or hidden with the desktop shown: activated, it comes back (and the desktop is no
