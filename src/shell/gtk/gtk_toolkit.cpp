@@ -48,6 +48,8 @@ class GtkToolkitWindow final : public Window {
   // Whether the window manager still holds the window, minimised or hidden with the desktop shown (it
   // keeps the window's WM_STATE then); false once it let go, as after another program unmapped it.
   bool held_by_window_manager() const;
+  // The map request once more, past GTK, which takes the window for mapped already.
+  void ask_map_again() const;
   void move_to(int x, int y);
   PhysicalPosition physical_position() const;
   void apply_size(LogicalSize inner_size);
@@ -187,6 +189,11 @@ bool GtkToolkitWindow::held_by_window_manager() const {
   return held;
 }
 
+void GtkToolkitWindow::ask_map_again() const {
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (native && GDK_IS_X11_WINDOW(native)) XMapWindow(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native));
+}
+
 Status GtkToolkitWindow::show_with_focus(bool take_focus) {
   if (!window_) return window_closed(label_);
   if (withdraw_pending_) {
@@ -204,7 +211,7 @@ Status GtkToolkitWindow::show_with_focus(bool take_focus) {
     // window stays hidden. The map is asked again instead: a window manager that has mapped the window
     // by then ignores it, and one that dropped the first request maps it now.
     if (map_pending_) {
-      if (native && GDK_IS_X11_WINDOW(native)) XMapWindow(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native));
+      ask_map_again();
       return {};
     }
     // Shown for GTK but not on the screen, where a plain show does nothing.
