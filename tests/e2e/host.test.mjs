@@ -221,6 +221,12 @@ test("the save dialog proposes the page's file name in the home folder, and answ
   const app = await launch(program);
   try {
     const panel = await openPage(app.port, (url) => url === "pindle://localhost/panel.html");
+    // The first render's refresh activates the panel: come after the focus given to a dialog, it takes
+    // the key meant for the dialog, which then waits for an answer that never comes.
+    const [panelId] = await waitFor(() => x.windowsNamed("岚札 - 任务管理").then((ids) => ids.length && ids), {
+      what: "the panel shown by its first render",
+    });
+    await panelAtLastPlacement(app, panelId, panel);
     const save = `hostBridge.invoke('plugin:dialog|save', { options: {
       filters: [{ name: 'Markdown', extensions: ['md'] }], defaultPath: 'tasks_2026-12-16.md' } })`;
     const dialog = () => waitFor(() => x.windowsNamed("保存文件").then((ids) => ids.length && ids), { what: "the dialog" });

@@ -1,14 +1,14 @@
 // The desktop shell in the real program: its windows and their flags, the global shortcut, the
 // panel's saved position, the notification card, and the restore from backups at start.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { isAlive, launch, openPage, panelAtLastPlacement, waitFor, x } from "./harness.mjs";
+import { isAlive, launch, openPage, panelAtLastPlacement, processesMarked, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -159,6 +159,55 @@ describe("one running program", () => {
     } finally {
       await x.key("Caps_Lock");
     }
+  });
+
+  test("a second show before the window manager has mapped the panel leaves the map under way alone", async () => {
+    // The shortcut's press and release each show the panel. A window manager that has not yet mapped it
+    // for the first finds a withdrawal of it and a second map on its way if the second show takes the
+    // panel for a window it let go; one that maps the first in between drops the second and the panel
+    // stays hidden. The window manager waits here until both shows were asked.
+    const id = await windowNamed(PANEL);
+    await ball.evaluate("hostBridge.invoke('hide_panel')");
+    await waitFor(async () => !(await x.geometry(id)).viewable && (await x.property(id, "WM_STATE")) === "", {
+      what: "the panel withdrawn",
+    });
+    const requests = spawn("xev", ["-root", "-event", "substructure", "-event", "property"]);
+    let seen = "";
+    requests.stdout.on("data", (chunk) => (seen += chunk));
+    const windowManager = processesMarked(`E2E_SESSION=${process.env.E2E_TMP}`)
+      .map(([pid]) => pid)
+      .find((pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "openbox");
+    assert.ok(windowManager, "the session's window manager");
+    const showings = () => app.stdout().split("[Floatball] Showing panel:").length - 1;
+    try {
+      // A change of a root property that the watch reports once it reads the server's events, and
+      // after everything the server did before.
+      const mark = (name) =>
+        waitFor(async () => {
+          await run("xprop", ["-root", "-f", name, "8s", "-set", name, "1"]);
+          return seen.includes(`(${name})`);
+        }, { what: `the watch to see ${name}`, interval: 200 });
+      await mark("_E2E_WATCHING");
+      process.kill(windowManager, "SIGSTOP");
+      try {
+        const before = showings();
+        await x.key("ctrl+shift+m");
+        await waitFor(() => showings() === before + 2, { what: "both shows asked" });
+        // Answered only after the second show has run to its end, which waits for the server.
+        await ball.evaluate("hostBridge.invoke('get_app_version')");
+        await mark("_E2E_SHOWN_TWICE");
+      } finally {
+        process.kill(windowManager, "SIGCONT");
+      }
+      const hex = `0x${id.toString(16)}`;
+      const withdrawals = seen
+        .split(/\n(?=\S)/)
+        .filter((event) => /^UnmapNotify.*synthetic YES/s.test(event) && event.includes(`window ${hex},`));
+      assert.deepEqual(withdrawals, [], "no withdrawal of the panel while its map is on its way");
+    } finally {
+      requests.kill();
+    }
+    await waitFor(async () => (await x.geometry(id)).viewable, { what: "the panel shown" });
   });
 
   test("holding Ctrl+Shift+M opens the panel once for the press and once for the release", async () => {

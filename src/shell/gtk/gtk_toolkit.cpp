@@ -48,6 +48,8 @@ class GtkToolkitWindow final : public Window {
   // Whether the window manager still holds the window, minimised or hidden with the desktop shown (it
   // keeps the window's WM_STATE then); false once it let go, as after another program unmapped it.
   bool held_by_window_manager() const;
+  // The map request once more, past GTK, which takes the window for mapped already.
+  void ask_map_again() const;
   void move_to(int x, int y);
   PhysicalPosition physical_position() const;
   void apply_size(LogicalSize inner_size);
@@ -57,6 +59,8 @@ class GtkToolkitWindow final : public Window {
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
   GtkToolkit& toolkit_;
@@ -77,6 +81,17 @@ class GtkToolkitWindow final : public Window {
   std::optional<PointerButton> primary_release_;
   std::vector<MovedHandler> moved_handlers_;
   std::vector<CloseRequestHandler> close_handlers_;
+  // What the window manager was asked and has not done yet. A withdrawal (a hide while it held the
+  // window) lasts until it lets go of the window; a map lasts until the window is mapped.
+  bool withdraw_pending_ = false;
+  bool map_pending_ = false;
+  // A show asked for during a withdrawal, carried out once that is done; `activate` when focus was
+  // asked too.
+  struct PendingShow {
+    bool take_focus = true;
+    bool activate = false;
+  };
+  std::optional<PendingShow> show_after_withdrawal_;
 };
 
 GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, WebKitWebView* view)
@@ -130,9 +145,16 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
   g_signal_connect(view_, "leave-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
+  // The window manager tells through WM_STATE when it has let go of a withdrawn window.
+  gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
+  g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_property), this);
   // Realized now so that monitor, scale and pass-through work before the first show.
   gtk_widget_realize(window_);
-  if (spec.visible) gtk_widget_show(window_);
+  if (spec.visible) {
+    map_pending_ = true;
+    gtk_widget_show(window_);
+  }
 }
 
 void GtkToolkitWindow::apply_size(LogicalSize inner_size) {
@@ -167,11 +189,31 @@ bool GtkToolkitWindow::held_by_window_manager() const {
   return held;
 }
 
+void GtkToolkitWindow::ask_map_again() const {
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (native && GDK_IS_X11_WINDOW(native)) XMapWindow(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native));
+}
+
 Status GtkToolkitWindow::show_with_focus(bool take_focus) {
   if (!window_) return window_closed(label_);
+  if (withdraw_pending_) {
+    // A window mapped again before the window manager has let go of it can be lost to it: the map may
+    // be taken for part of the withdrawal and dropped. X clients are to wait for the withdrawal.
+    show_after_withdrawal_ = PendingShow{take_focus, show_after_withdrawal_ && show_after_withdrawal_->activate};
+    return {};
+  }
   gtk_window_set_focus_on_map(GTK_WINDOW(window_), take_focus);
   GdkWindow* native = gtk_widget_get_window(window_);
   if (gtk_widget_get_visible(window_) && !viewable()) {
+    // Asked to be mapped, and the window manager has not done it yet. Taken for a window it let go, the
+    // window would be withdrawn and mapped afresh; a window manager that maps the first request in
+    // between drops the second while the withdrawal of the window it just mapped is on its way, and the
+    // window stays hidden. The map is asked again instead: a window manager that has mapped the window
+    // by then ignores it, and one that dropped the first request maps it now.
+    if (map_pending_) {
+      ask_map_again();
+      return {};
+    }
     // Shown for GTK but not on the screen, where a plain show does nothing.
     if (held_by_window_manager()) {
       // Minimised, or hidden with the desktop shown: activated, it comes back (and the desktop is no
@@ -188,6 +230,7 @@ Status GtkToolkitWindow::show_with_focus(bool take_focus) {
     gtk_widget_hide(window_);
     move_to(x, y);
   }
+  if (!gtk_widget_get_visible(window_)) map_pending_ = true;
   gtk_widget_show(window_);
   if (native) gdk_window_raise(native);
   return {};
@@ -195,12 +238,23 @@ Status GtkToolkitWindow::show_with_focus(bool take_focus) {
 
 Status GtkToolkitWindow::hide() {
   if (!window_) return window_closed(label_);
+  show_after_withdrawal_.reset();
+  if (!gtk_widget_get_visible(window_)) return {};
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (native && GDK_IS_X11_WINDOW(native) && held_by_window_manager()) withdraw_pending_ = true;
+  map_pending_ = false;
   gtk_widget_hide(window_);
   return {};
 }
 
 Status GtkToolkitWindow::focus() {
   if (!window_) return window_closed(label_);
+  if (withdraw_pending_) {
+    // Activating shows the window: it waits for the withdrawal as a show does.
+    show_after_withdrawal_ = PendingShow{true, true};
+    return {};
+  }
+  if (!gtk_widget_get_visible(window_)) map_pending_ = true;
   GdkWindow* native = gtk_widget_get_window(window_);
   guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
   gtk_window_present_with_time(GTK_WINDOW(window_), time);
@@ -263,7 +317,7 @@ Result<std::optional<MonitorInfo>> GtkToolkitWindow::current_monitor() {
 
 Result<bool> GtkToolkitWindow::is_visible() {
   if (!window_) return window_closed(label_);
-  return static_cast<bool>(gtk_widget_get_visible(window_));
+  return gtk_widget_get_visible(window_) || show_after_withdrawal_.has_value();
 }
 
 Status GtkToolkitWindow::set_click_through(bool pass_through) {
@@ -368,6 +422,24 @@ gboolean GtkToolkitWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto handlers = window->close_handlers_;
   for (auto& handler : handlers) handler(request);
   return request.prevented();
+}
+
+gboolean GtkToolkitWindow::on_map(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkToolkitWindow*>(self)->map_pending_ = false;
+  return FALSE;
+}
+
+gboolean GtkToolkitWindow::on_property(GtkWidget*, GdkEventProperty* event, gpointer self) {
+  auto* window = static_cast<GtkToolkitWindow*>(self);
+  if (!window->withdraw_pending_ || event->atom != gdk_atom_intern_static_string("WM_STATE")) return FALSE;
+  // Removed, or set to withdrawn: the window manager is done with the window.
+  if (window->held_by_window_manager()) return FALSE;
+  window->withdraw_pending_ = false;
+  if (auto show = std::exchange(window->show_after_withdrawal_, std::nullopt)) {
+    (void)window->show_with_focus(show->take_focus);
+    if (show->activate) (void)window->focus();
+  }
+  return FALSE;
 }
 
 void GtkToolkitWindow::on_destroy(GtkWidget*, gpointer self) {
