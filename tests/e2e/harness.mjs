@@ -438,9 +438,16 @@ export async function panelAtLastPlacement(app, id, panel) {
     return placed && at.x === Number(placed[1]) && at.y === Number(placed[2]);
   }, { what: "the panel at its last placement" });
   await panel.evaluate("hostBridge.invoke('get_app_version')");
-  await waitFor(() => panel.evaluate(`innerWidth === ${at.width} && innerHeight === ${at.height}`), {
-    what: `the panel page laid out at ${at.width} x ${at.height}`,
+  // The window's size read anew each time: a resize of that placement can still be on its way.
+  await waitFor(async () => {
+    const placed = [...app.stdout().matchAll(placement)].at(-1);
+    at = await x.geometry(id);
+    if (at.x !== Number(placed[1]) || at.y !== Number(placed[2])) return false;
+    return panel.evaluate(`innerWidth === ${at.width} && innerHeight === ${at.height}`);
+  }, { what: "the panel page laid out at the window's size, the window at its last placement" }).catch((error) => {
+    throw new Error(`${error.message}: the window at ${JSON.stringify(at)}`);
   });
+  await panel.evaluate("hostBridge.invoke('get_app_version')");
   return at;
 }
 

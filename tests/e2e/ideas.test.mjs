@@ -92,10 +92,16 @@ async function startWith(settings) {
       "data/pindle/settings.json": JSON.stringify(settings, null, 2),
     },
   });
-  const page = await openPage(app.port, (url) => url === PANEL_URL, starting);
-  const id = await onlyWindow(PANEL);
-  await panelAtLastPlacement(app, id, page);
-  return { app, panel: panelDriver(app, page, id) };
+  try {
+    const page = await openPage(app.port, (url) => url === PANEL_URL, starting);
+    const id = await onlyWindow(PANEL);
+    await panelAtLastPlacement(app, id, page);
+    return { app, panel: panelDriver(app, page, id) };
+  } catch (error) {
+    // The suite's clean-up never sees this program: without a stop it would outlive the suite.
+    await app.stop();
+    throw error;
+  }
 }
 
 describe("the ideas view of one running program", () => {
