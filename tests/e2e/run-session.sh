@@ -70,10 +70,13 @@ cleanup() {
     [[ " ${helpers[*]} " == *" $pid "* ]] || others+=("$entry")
   done
   kill_and_wait "${others[@]}"
+  # Xvfb is the first helper: it has ended when the loop does.
+  { flock 9; } 2>/dev/null || true
   for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do
     kill "${helpers[i]}" 2>/dev/null || true
     wait "${helpers[i]}" 2>/dev/null || true
   done
+  { flock -u 9; } 2>/dev/null || true
   # shellcheck disable=SC2046
   kill_and_wait $(marked)
   rm -rf "$tmp"
@@ -89,9 +92,16 @@ wait_for() {  # wait_for <what> <test command...>: up to 20 s, for a loaded mach
   return 1
 }
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp +extension Composite 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# Xvfb takes the lowest free display number. Beside another session's end it could take the number of
+# a server still shutting down, whose last steps then leave the new display without its socket (seen as
+# an openbox that cannot open the display). The sessions of this machine start and stop their servers
+# one at a time.
+exec 9>>"${TMPDIR:-/tmp}/pindle-e2e-displays.lock"
+flock 9
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp +extension Composite 3>"$tmp/display" 2>"$tmp/xvfb.log" 9>&- &
 helpers+=($!)
 wait_for Xvfb test -s "$tmp/display" || { cat "$tmp/xvfb.log" >&2; exit 1; }
+flock -u 9
 export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
 
 start_openbox() {
