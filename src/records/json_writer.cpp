@@ -22,17 +22,19 @@ void JsonWriter::open(char bracket) {
 
 void JsonWriter::close(char bracket) {
   --depth_;
-  if (pretty_ && !first_) {
-    const auto width = static_cast<std::size_t>(depth_) * 2;
-    if (depth_ <= indented_depth) {
-      out_.append(comma_break_spaces + 1, 1 + width);
-    } else {
-      out_ += '\n';
-      out_.append(width, ' ');
-    }
-  }
+  if (pretty_ && !first_) new_line();
   out_ += bracket;
   first_ = false;
+}
+
+void JsonWriter::new_line() {
+  const auto width = static_cast<std::size_t>(depth_) * 2;
+  if (depth_ <= indented_depth) {
+    out_.append(comma_break_spaces + 1, 1 + width);
+  } else {
+    out_ += '\n';
+    out_.append(width, ' ');
+  }
 }
 
 inline void JsonWriter::note_element() {
@@ -74,10 +76,7 @@ void JsonWriter::element() {
     note_element();
     if (!first_) out_ += ',';
     first_ = false;
-    if (pretty_) {
-      out_ += '\n';
-      out_.append(static_cast<std::size_t>(depth_) * 2, ' ');
-    }
+    if (pretty_) new_line();
     return;
   }
   note_element();

@@ -71,6 +71,8 @@ class JsonWriter {
 
   void open(char bracket);
   void close(char bracket);
+  // A line break and the indentation of the current depth.
+  void new_line();
   // Before each element or member: hands a long text to the spill and notes a cut.
   void note_element();
   // The comma (but before the first element), line break and indentation at `at`, which has room for

@@ -16,7 +16,6 @@
 namespace pindle {
 namespace {
 
-constexpr std::size_t huge_page = huge_page_bytes;
 constexpr std::size_t small_page = 4096;
 
 std::size_t round_up(std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; }
@@ -37,22 +36,23 @@ WholeFile::~WholeFile() {
 // A fresh mapping of at least `capacity` bytes holding what was read so far. A large one starts on a
 // huge-page boundary, since only aligned 2 MiB spans can be huge pages.
 bool WholeFile::reserve(std::size_t capacity) {
-  const bool large = capacity >= huge_page;
-  const std::size_t length = large ? round_up(capacity, huge_page) + huge_page : round_up(capacity, small_page);
+  const bool large = capacity >= huge_page_bytes;
+  const std::size_t length =
+      large ? round_up(capacity, huge_page_bytes) + huge_page_bytes : round_up(capacity, small_page);
   void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return false;
   char* start = static_cast<char*>(mapping);
   if (large) {
     const auto address = reinterpret_cast<std::uintptr_t>(start);
-    start += round_up(address, huge_page) - address;
-    advise_huge_pages(start, round_up(capacity, huge_page));
+    start += round_up(address, huge_page_bytes) - address;
+    advise_huge_pages(start, round_up(capacity, huge_page_bytes));
   }
   if (size_ > 0) std::memcpy(start, start_, size_);
   if (mapping_) ::munmap(mapping_, mapped_);
   mapping_ = mapping;
   mapped_ = length;
   start_ = start;
-  capacity_ = large ? round_up(capacity, huge_page) : length;
+  capacity_ = large ? round_up(capacity, huge_page_bytes) : length;
   return true;
 }
 

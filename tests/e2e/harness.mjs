@@ -432,19 +432,18 @@ export async function panelAtLastPlacement(app, id, panel) {
   await panel.evaluate("hostBridge.invoke('get_app_version')");
   const placement = /\[Floatball\] (?:Panel refresh: pos=|Floatball at its start place .*?, panel moved beside it: )\((-?\d+), (-?\d+)\)/g;
   let at;
-  await waitFor(async () => {
+  // The window read anew each time: a resize of that placement can still be on its way.
+  const atLastPlacement = async () => {
     const placed = [...app.stdout().matchAll(placement)].at(-1);
     at = await x.geometry(id);
-    return placed && at.x === Number(placed[1]) && at.y === Number(placed[2]);
-  }, { what: "the panel at its last placement" });
+    return Boolean(placed) && at.x === Number(placed[1]) && at.y === Number(placed[2]);
+  };
+  await waitFor(atLastPlacement, { what: "the panel at its last placement" });
   await panel.evaluate("hostBridge.invoke('get_app_version')");
-  // The window's size read anew each time: a resize of that placement can still be on its way.
-  await waitFor(async () => {
-    const placed = [...app.stdout().matchAll(placement)].at(-1);
-    at = await x.geometry(id);
-    if (at.x !== Number(placed[1]) || at.y !== Number(placed[2])) return false;
-    return panel.evaluate(`innerWidth === ${at.width} && innerHeight === ${at.height}`);
-  }, { what: "the panel page laid out at the window's size, the window at its last placement" }).catch((error) => {
+  await waitFor(
+    async () => (await atLastPlacement()) && panel.evaluate(`innerWidth === ${at.width} && innerHeight === ${at.height}`),
+    { what: "the panel page laid out at the window's size, the window at its last placement" },
+  ).catch((error) => {
     throw new Error(`${error.message}: the window at ${JSON.stringify(at)}`);
   });
   await panel.evaluate("hostBridge.invoke('get_app_version')");
