@@ -70,7 +70,6 @@ class GtkToolkitWindow final : public Window {
   WebKitWebView* view_;
   std::optional<PhysicalPosition> last_position_;  // as the window last reported it
   std::optional<std::pair<int, int>> last_size_;   // the same, in GDK's units
-  std::optional<PhysicalPosition> moving_to_;      // where it was last put
   // The last primary press and release in the window: screen position in GDK's units, server time.
   struct PointerButton {
     double x_root = 0;
@@ -79,6 +78,9 @@ class GtkToolkitWindow final : public Window {
   };
   std::optional<PointerButton> primary_press_;
   std::optional<PointerButton> primary_release_;
+  bool primary_held() const {
+    return primary_press_ && !(primary_release_ && primary_release_->time >= primary_press_->time);
+  }
   std::vector<MovedHandler> moved_handlers_;
   std::vector<CloseRequestHandler> close_handlers_;
   // What the window manager was asked and has not done yet. A withdrawal (a hide while it held the
@@ -268,8 +270,6 @@ Status GtkToolkitWindow::set_size(LogicalSize inner_size) {
 }
 
 void GtkToolkitWindow::move_to(int x, int y) {
-  const int scale = gtk_widget_get_scale_factor(window_);
-  moving_to_ = PhysicalPosition{x * scale, y * scale};
   gtk_window_move(GTK_WINDOW(window_), x, y);
   // A hidden window keeps the place for its next showing, and GTK then asks for it only when it differs
   // from the place GTK asked for last: after the window manager or the user moved the window, a return to
@@ -375,6 +375,7 @@ gboolean GtkToolkitWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer
   const PointerButton button{event->x_root, event->y_root, event->time};
   if (event->type == GDK_BUTTON_PRESS) window->primary_press_ = button;
   if (event->type == GDK_BUTTON_RELEASE) window->primary_release_ = button;
+  window->toolkit_.pointer_root_ = {event->x_root, event->y_root};
   return FALSE;
 }
 
@@ -403,13 +404,15 @@ Status GtkToolkitWindow::start_user_move() {
 }
 
 gboolean GtkToolkitWindow::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
-  // GDK gives a crossing the screen position of the window's last reported corner plus the pointer's
-  // place in the window. A window moved under a still pointer crosses it before its new corner is
-  // reported, and the page would see the pointer jump back by the move. Until the move is reported, the
-  // pointer stands where the last motion put it (a motion of its own follows a crossing it causes).
+  // GDK gives a crossing it makes up for a window moved under the pointer the screen position of the
+  // window's corner as GDK last heard of it plus the pointer's place in the window. A page that drags its
+  // window after the pointer (the ball) moves it under the pointer at every step, GDK often hears of the
+  // new corner only after the crossing, and the page would see the pointer jump back by the move. While
+  // the primary button is held every motion comes to this window, so the pointer stands where the last
+  // one put it (the motion of a crossing the pointer itself makes follows that crossing).
   auto* window = static_cast<GtkToolkitWindow*>(self);
   const auto& pointer = window->toolkit_.pointer_root_;
-  if (pointer && window->moving_to_ && window->last_position_ != window->moving_to_) {
+  if (pointer && window->primary_held()) {
     event->x_root = pointer->first;
     event->y_root = pointer->second;
   }

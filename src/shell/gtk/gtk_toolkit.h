@@ -56,7 +56,8 @@ class GtkToolkit final : public Toolkit {
   std::thread::id main_thread_;
   std::vector<std::shared_ptr<GtkToolkitWindow>> windows_;
   std::atomic<int> exit_code_{0};
-  // The pointer's screen position at the last motion over any of the windows, in GDK's units.
+  // The pointer's screen position at the last motion, press or release in any of the windows, in GDK's
+  // units.
   std::optional<std::pair<double, double>> pointer_root_;
 };
 
