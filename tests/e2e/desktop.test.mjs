@@ -59,6 +59,10 @@ test("ten starts in a row open the panel beside the ball", async () => {
       }, { what: `the panel beside the ball (start ${start})` }).catch((error) => {
         throw new Error(`${error.message}: it stands at (${g?.x}, ${g?.y})`);
       });
+    } catch (error) {
+      // What the program and its pages had done by then, for a failure on a machine nobody watches.
+      const pages = await targets(app.port).then((list) => list.map((t) => t.url).join(", "), (e) => e.message);
+      throw new Error(`${error.message} (start ${start}); pages: ${pages}\nits output:\n${app.stdout()}\n${app.stderr()}`);
     } finally {
       await app.stop();
     }
