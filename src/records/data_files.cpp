@@ -16,6 +16,7 @@
 #include <set>
 
 #include "background_writes.h"
+#include "file_path.h"
 #include "json_reader.h"
 #include "json_writer.h"
 #include "log.h"
@@ -29,9 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool is_absolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
-// The system's calls end a path at its first NUL byte: such a path would name another file.
-bool has_nul_byte(const fs::path& path) { return path.native().find('\0') != std::string::npos; }
 
 // ".<name>.tmp-<pid>-<serial>": the pid tells a later start whose leftover it is.
 std::string temporary_name(const std::string& name, pid_t pid, unsigned serial) {

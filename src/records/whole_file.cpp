@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "file_path.h"
 #include "huge_pages.h"
 #include "utf8.h"
 
@@ -57,7 +58,7 @@ bool WholeFile::reserve(std::size_t capacity) {
 }
 
 std::optional<WholeFile> read_whole_file(const std::filesystem::path& path) {
-  if (path.native().find('\0') != std::string::npos) return std::nullopt;
+  if (has_nul_byte(path)) return std::nullopt;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   WholeFile file;
