@@ -40,6 +40,20 @@ async function clickTrayItem(app, label) {
   await gdbus(...menu, "--method", "com.canonical.dbusmenu.Event", "--", id, "clicked", "<0>", "0");
 }
 
+// Each window of the program, shown or not: its title, map state and place.
+async function windowStates(pid) {
+  const ids = (await xdotool("search", "--pid", pid).catch(() => ({ stdout: "" }))).stdout.split("\n").filter(Boolean);
+  const states = [];
+  for (const id of ids) {
+    const info = await run("xwininfo", ["-id", id]).then(({ stdout }) => stdout, (e) => e.message);
+    const title = /xwininfo: Window id: \S+ (.*)/.exec(info)?.[1] ?? "?";
+    const map = /Map State: (\w+)/.exec(info)?.[1] ?? "?";
+    const at = /Absolute upper-left X:\s+(-?\d+)[\s\S]*?Absolute upper-left Y:\s+(-?\d+)/.exec(info);
+    states.push(`${title} ${map} (${at?.[1]}, ${at?.[2]})`);
+  }
+  return states.join("; ") || "none";
+}
+
 // Whichever page starts first, the panel's first place is beside the ball where the ball stands once the
 // ball page has put it at the right edge: 1230 - 600 - 10 on its left, 375 + 25 - 650 / 2 from the top.
 test("ten starts in a row open the panel beside the ball", async () => {
@@ -62,7 +76,10 @@ test("ten starts in a row open the panel beside the ball", async () => {
     } catch (error) {
       // What the program and its pages had done by then, for a failure on a machine nobody watches.
       const pages = await targets(app.port).then((list) => list.map((t) => t.url).join(", "), (e) => e.message);
-      throw new Error(`${error.message} (start ${start}); pages: ${pages}\nits output:\n${app.stdout()}\n${app.stderr()}`);
+      const windows = await windowStates(app.pid);
+      throw new Error(
+        `${error.message} (start ${start}); pages: ${pages}; windows: ${windows}\nits output:\n${app.stdout()}\n${app.stderr()}`,
+      );
     } finally {
       await app.stop();
     }
