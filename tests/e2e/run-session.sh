@@ -132,15 +132,19 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
 # The accessibility bus and its registry up front, as a desktop starts them at login. WebKit asks the
 # session bus for that bus on the main thread of the first program that starts a page, and waits until
 # the bus has been started for it: on a loaded machine that start held the program for many seconds.
-# The clean-up ends them with the rest of the session (they carry its mark).
+# The clean-up ends them with the rest of the session (they carry its mark). Without at-spi2-core
+# (the set-up does not install it) the bus answers WebKit's question with an error at once.
 a11y_address() {
   gdbus call --session --timeout 5 --dest org.a11y.Bus --object-path /org/a11y/bus \
     --method org.a11y.Bus.GetAddress | sed -nE "s/^\('(.+)',\)$/\1/p" | grep .
 }
-wait_for "the accessibility bus" a11y_address
-a11y_bus=$(a11y_address)
-wait_for "the accessibility registry" gdbus call --address "$a11y_bus" --timeout 5 \
-  --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/registry --method org.freedesktop.DBus.Peer.Ping
+if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.ListActivatableNames | grep -q "'org.a11y.Bus'"; then
+  wait_for "the accessibility bus" a11y_address
+  a11y_bus=$(a11y_address)
+  wait_for "the accessibility registry" gdbus call --address "$a11y_bus" --timeout 5 \
+    --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/registry --method org.freedesktop.DBus.Peer.Ping
+fi
 # GTK's own accessibility bridge stays off: the tests do not read it.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 export E2E_TMP=$tmp
