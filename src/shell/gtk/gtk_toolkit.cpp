@@ -50,6 +50,10 @@ class GtkToolkitWindow final : public Window {
   bool held_by_window_manager() const;
   // The map request once more, past GTK, which takes the window for mapped already.
   void ask_map_again() const;
+  // Calls off a move asked of the window manager, which then puts the window back where it stood.
+  void cancel_window_manager_move() const;
+  // The window moved by the way the pointer went from the last press to the last release.
+  void move_by_press_and_release();
   void move_to(int x, int y);
   PhysicalPosition physical_position() const;
   void apply_size(LogicalSize inner_size);
@@ -81,6 +85,10 @@ class GtkToolkitWindow final : public Window {
   bool primary_held() const {
     return primary_press_ && !(primary_release_ && primary_release_->time >= primary_press_->time);
   }
+  // A move asked of the window manager while the button was down. Once the window manager moves the
+  // window it holds the pointer, and the release goes to it; a release the window still hears came
+  // before that, and the window manager would wait for one that has passed.
+  bool window_manager_moving_ = false;
   std::vector<MovedHandler> moved_handlers_;
   std::vector<CloseRequestHandler> close_handlers_;
   // What the window manager was asked and has not done yet. A withdrawal (a hide while it held the
@@ -373,8 +381,19 @@ gboolean GtkToolkitWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer
   auto* window = static_cast<GtkToolkitWindow*>(self);
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   const PointerButton button{event->x_root, event->y_root, event->time};
-  if (event->type == GDK_BUTTON_PRESS) window->primary_press_ = button;
-  if (event->type == GDK_BUTTON_RELEASE) window->primary_release_ = button;
+  if (event->type == GDK_BUTTON_PRESS) {
+    window->primary_press_ = button;
+    window->window_manager_moving_ = false;
+  }
+  if (event->type == GDK_BUTTON_RELEASE) {
+    window->primary_release_ = button;
+    // The button came up before the window manager took the pointer for the move: it would hold the
+    // window until the next press and not move it. The move is called off and done by hand.
+    if (std::exchange(window->window_manager_moving_, false)) {
+      window->cancel_window_manager_move();
+      window->move_by_press_and_release();
+    }
+  }
   window->toolkit_.pointer_root_ = {event->x_root, event->y_root};
   return FALSE;
 }
@@ -390,17 +409,38 @@ Status GtkToolkitWindow::start_user_move() {
     // From the press point: the window keeps the spot that was grabbed under the pointer.
     gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, to_pixels(primary_press_->x_root),
                                to_pixels(primary_press_->y_root), GDK_CURRENT_TIME);
+    window_manager_moving_ = true;
     return {};
   }
   // The page heard of the drag only after the release (it was busy): a window manager's move begun now
   // would hold the window until the next press, and eat it. The drag is done by hand instead.
-  if (primary_release_ && primary_release_->time >= primary_press_->time) {
-    int x = 0, y = 0;
-    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
-    move_to(x + to_pixels(primary_release_->x_root - primary_press_->x_root),
-            y + to_pixels(primary_release_->y_root - primary_press_->y_root));
-  }
+  if (primary_release_ && primary_release_->time >= primary_press_->time) move_by_press_and_release();
   return {};
+}
+
+void GtkToolkitWindow::move_by_press_and_release() {
+  if (!window_ || !primary_press_ || !primary_release_) return;
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  move_to(x + to_pixels(primary_release_->x_root - primary_press_->x_root),
+          y + to_pixels(primary_release_->y_root - primary_press_->y_root));
+}
+
+void GtkToolkitWindow::cancel_window_manager_move() const {
+  GdkWindow* native = window_ ? gtk_widget_get_window(window_) : nullptr;
+  if (!native || !GDK_IS_X11_WINDOW(native)) return;
+  Display* display = GDK_WINDOW_XDISPLAY(native);
+  constexpr long cancel = 11;      // _NET_WM_MOVERESIZE_CANCEL
+  constexpr long application = 1;  // the source: a normal application
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = GDK_WINDOW_XID(native);
+  message.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[2] = cancel;
+  message.xclient.data.l[3] = GDK_BUTTON_PRIMARY;
+  message.xclient.data.l[4] = application;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
 }
 
 gboolean GtkToolkitWindow::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
