@@ -2,6 +2,7 @@
 // ball brought back by the tray after the window manager hid it, and pages that stay on their own page.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
+import { readFile } from "node:fs/promises";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
@@ -197,7 +198,12 @@ describe("one running program", () => {
     const hideWays = {
       "show-desktop": async () => {
         await x.key("super+d");  // openbox's own key for it
-        await waitFor(showingDesktop, { what: "the desktop shown" });
+        await waitFor(showingDesktop, { what: "the desktop shown" }).catch(async (error) => {
+          const log = await readFile(`${process.env.E2E_SESSION}/openbox.log`, "utf8").catch((e) => e.message);
+          const active = await x.rootProperty("_NET_ACTIVE_WINDOW").catch((e) => e.message);
+          throw new Error(`${error.message}; ${await x.rootProperty("_NET_SHOWING_DESKTOP")}; ${active}; ` +
+            `windows: ${await windowStates(app.pid)}; openbox: ${log}`);
+        });
       },
       minimise: () => xdotool("windowminimize", ballId),
       unmap: () => xdotool("windowunmap", ballId),
