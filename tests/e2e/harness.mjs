@@ -517,6 +517,13 @@ export const x = {
       throw new Error(`window ${id} did not take the input focus: ${error.killed ? "no focus within 10 s" : error.message}`);
     });
   },
+  // The window manager's own focus, as a click would give it: openbox's keys (alt+F4) act on the window
+  // it takes for focused, which can lag behind the X input focus that `focus` waits for.
+  async activate(id) {
+    await run("xdotool", ["windowactivate", "--sync", String(id)], { env: process.env, timeout: 10000 }).catch((error) => {
+      throw new Error(`window ${id} did not become active: ${error.killed ? "not within 10 s" : error.message}`);
+    });
+  },
   async key(...keys) {
     await tool("xdotool", ["key", "--clearmodifiers", ...keys]);
   },

@@ -14,6 +14,10 @@ describe("harness on a one-window WebKitGTK program", () => {
   before(async () => {
     app = await launch(program, { args: ["--title", "e2e-mini", "--size", "300x200"] });
     page = await openPage(app.port, (url) => url === "about:blank");
+    // The view's first document is an empty about:blank too, complete before the built-in page replaces it.
+    await waitFor(() => page.evaluate("document.readyState === 'complete' && !!document.querySelector('button')"), {
+      what: "the built-in page",
+    });
     [window] = await waitFor(() => x.windowsNamed("e2e-mini").then((ids) => ids.length && ids), {
       what: "the window",
     });

@@ -109,7 +109,7 @@ describe("the pages of one running program", () => {
   test("a left click opens the panel beside the ball, on its left and centred on it", async () => {
     const panelId = await onlyWindow(PANEL);
     // A close request hides the panel without saving its position.
-    await x.focus(panelId);
+    await x.activate(panelId);
     await x.key("alt+F4");
     await waitFor(() => hidden(panelId), { what: "the panel closed" });
 
@@ -123,7 +123,7 @@ describe("the pages of one running program", () => {
   test("the menu's open item opens the panel beside the ball, and the menu goes", async () => {
     const panelId = await onlyWindow(PANEL);
     const menuId = await windowNamed(MENU);
-    await x.focus(panelId);
+    await x.activate(panelId);
     await x.key("alt+F4");
     await waitFor(() => hidden(panelId), { what: "the panel closed" });
 

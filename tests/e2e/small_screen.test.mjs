@@ -21,7 +21,7 @@ test("closed, then opened from the ball at the left, the panel stands at the log
     await waitFor(() => app.stdout().includes("[Floatball] Panel refresh: pos="), { what: "the panel placed" });
 
     // Closed from the keyboard: hidden, its position not saved.
-    await x.focus(panelId);
+    await x.activate(panelId);
     await x.key("alt+F4");
     await waitFor(async () => !(await x.geometry(panelId)).viewable, { what: "the panel closed" });
 
