@@ -41,20 +41,6 @@ async function clickTrayItem(app, label) {
   await gdbus(...menu, "--method", "com.canonical.dbusmenu.Event", "--", id, "clicked", "<0>", "0");
 }
 
-// Each window of the program, shown or not: its title, map state and place.
-async function windowStates(pid) {
-  const ids = (await xdotool("search", "--pid", pid).catch(() => ({ stdout: "" }))).stdout.split("\n").filter(Boolean);
-  const states = [];
-  for (const id of ids) {
-    const info = await run("xwininfo", ["-id", id]).then(({ stdout }) => stdout, (e) => e.message);
-    const title = /xwininfo: Window id: \S+ (.*)/.exec(info)?.[1] ?? "?";
-    const map = /Map State: (\w+)/.exec(info)?.[1] ?? "?";
-    const at = /Absolute upper-left X:\s+(-?\d+)[\s\S]*?Absolute upper-left Y:\s+(-?\d+)/.exec(info);
-    states.push(`${title} ${map} (${at?.[1]}, ${at?.[2]})`);
-  }
-  return states.join("; ") || "none";
-}
-
 // Whichever page starts first, the panel's first place is beside the ball where the ball stands once the
 // ball page has put it at the right edge: 1230 - 600 - 10 on its left, 375 + 25 - 650 / 2 from the top.
 test("ten starts in a row open the panel beside the ball", async () => {
@@ -77,7 +63,7 @@ test("ten starts in a row open the panel beside the ball", async () => {
     } catch (error) {
       // What the program and its pages had done by then, for a failure on a machine nobody watches.
       const pages = await targets(app.port).then((list) => list.map((t) => t.url).join(", "), (e) => e.message);
-      const windows = await windowStates(app.pid);
+      const windows = await x.describeWindowsOf(app.pid);
       throw new Error(
         `${error.message} (start ${start}); pages: ${pages}; windows: ${windows}\nits output:\n${app.stdout()}\n${app.stderr()}`,
       );
@@ -202,7 +188,7 @@ describe("one running program", () => {
           const log = await readFile(`${process.env.E2E_SESSION}/openbox.log`, "utf8").catch((e) => e.message);
           const active = await x.rootProperty("_NET_ACTIVE_WINDOW").catch((e) => e.message);
           throw new Error(`${error.message}; ${await x.rootProperty("_NET_SHOWING_DESKTOP")}; ${active}; ` +
-            `windows: ${await windowStates(app.pid)}; openbox: ${log}`);
+            `windows: ${await x.describeWindowsOf(app.pid)}; openbox: ${log}`);
         });
       },
       minimise: () => xdotool("windowminimize", ballId),

@@ -479,18 +479,32 @@ export const x = {
     const out = await tool("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`]).catch(() => "");
     return out.split("\n").filter(Boolean).map(Number);
   },
-  // Position of the window's top-left corner on the screen and its size, in pixels; whether mapped.
+  // Position of the window's top-left corner on the screen and its size, in pixels; its map state and
+  // whether mapped; its title.
   async geometry(id) {
     const out = await tool("xwininfo", ["-id", String(id)]);
     const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)[1]);
+    const mapState = /Map State: (\w+)/.exec(out)?.[1];
     return {
       x: field("Absolute upper-left X"),
       y: field("Absolute upper-left Y"),
       width: field("Width"),
       height: field("Height"),
       depth: field("Depth"),
-      viewable: /Map State: IsViewable/.test(out),
+      mapState,
+      viewable: mapState === "IsViewable",
+      title: /xwininfo: Window id: \S+ (.*)/.exec(out)?.[1],
     };
+  },
+  // Every window of a process, shown or not, for a failure's message: title, map state and place.
+  async describeWindowsOf(pid) {
+    const out = await tool("xdotool", ["search", "--pid", String(pid)]).catch(() => "");
+    const windows = [];
+    for (const id of out.split("\n").filter(Boolean)) {
+      const g = await this.geometry(id).catch(() => null);
+      windows.push(g ? `${g.title} ${g.mapState} (${g.x}, ${g.y})` : `${id} gone`);
+    }
+    return windows.join("; ") || "none";
   },
   // Raw xprop text of one property ("_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE"), or "" when unset.
   async property(id, name) {

@@ -387,8 +387,8 @@ gboolean GtkToolkitWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer
   }
   if (event->type == GDK_BUTTON_RELEASE) {
     window->primary_release_ = button;
-    // The button came up before the window manager took the pointer for the move: it would hold the
-    // window until the next press and not move it. The move is called off and done by hand.
+    // The button came up before the window manager took the pointer for the move, which would then wait
+    // for a release that has passed and not move the window: the move is called off and done by hand.
     if (std::exchange(window->window_manager_moving_, false)) {
       window->cancel_window_manager_move();
       window->move_by_press_and_release();
@@ -414,7 +414,7 @@ Status GtkToolkitWindow::start_user_move() {
   }
   // The page heard of the drag only after the release (it was busy): a window manager's move begun now
   // would hold the window until the next press, and eat it. The drag is done by hand instead.
-  if (primary_release_ && primary_release_->time >= primary_press_->time) move_by_press_and_release();
+  if (!primary_held()) move_by_press_and_release();
   return {};
 }
 
