@@ -7,7 +7,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { dragRegionSpot, launch, onlyWindowNamed, openPage, targets, waitFor, x } from "./harness.mjs";
+import { dragRegionSpot, launch, onlyWindowNamed, openPage, targets, waitFor, withWhatHappened, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -183,13 +183,15 @@ describe("one running program", () => {
     const showingDesktop = async () => /= 1$/.test(await x.rootProperty("_NET_SHOWING_DESKTOP"));
     const hideWays = {
       "show-desktop": async () => {
+        const events = await x.watch("root");
         await x.key("super+d");  // openbox's own key for it
         await waitFor(showingDesktop, { what: "the desktop shown" }).catch(async (error) => {
           const log = await readFile(`${process.env.E2E_SESSION}/openbox.log`, "utf8").catch((e) => e.message);
           const active = await x.rootProperty("_NET_ACTIVE_WINDOW").catch((e) => e.message);
-          throw new Error(`${error.message}; ${await x.rootProperty("_NET_SHOWING_DESKTOP")}; ${active}; ` +
+          const told = await withWhatHappened(error, events, ball);
+          throw new Error(`${told.message}; ${await x.rootProperty("_NET_SHOWING_DESKTOP")}; ${active}; ` +
             `windows: ${await x.describeWindowsOf(app.pid)}; openbox: ${log}`);
-        });
+        }).finally(events.stop);
       },
       minimise: () => xdotool("windowminimize", ballId),
       unmap: () => xdotool("windowunmap", ballId),

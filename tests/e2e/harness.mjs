@@ -227,6 +227,33 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
   };
 }
 
+// A failed wait for what a key or click should have done, told with what happened meanwhile: the events
+// of the window watched since (x.watch) and whether the program still answers `page`'s commands; a main
+// loop held up elsewhere answers late or not at all.
+export async function withWhatHappened(error, events, page) {
+  const started = Date.now();
+  const answer = await page
+    .evaluate("hostBridge.invoke('get_app_version')", { timeout: 10000 })
+    .then(() => `the program answered a command in ${Date.now() - started} ms`)
+    .catch((e) => `the program did not answer a command: ${e.message}`);
+  return new Error(`${error.message}; events since: ${events.summary()}; ${answer}`);
+}
+
+// Closes window `id` as a user would from the keyboard: the window manager's focus on it, then alt+F4,
+// waited for until the window is no longer viewable. `page` is a page of its program, asked on failure.
+export async function closeByKeyboard(id, page) {
+  await x.activate(id);
+  const events = await x.watch(id, "structure");
+  try {
+    await x.key("alt+F4");
+    await waitFor(async () => !(await x.geometry(id)).viewable, { what: `window ${id} closed by alt+F4` }).catch(
+      async (error) => Promise.reject(await withWhatHappened(error, events, page)),
+    );
+  } finally {
+    events.stop();
+  }
+}
+
 // ---- the remote inspector ----------------------------------------------------------------------
 
 const entities = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"', "&#39;": "'" };
@@ -513,6 +540,45 @@ export const x = {
   },
   async rootProperty(name) {
     return (await tool("xprop", ["-root", name])).trim();
+  },
+  // The X events of a window ("root" for the root window) from now on, for a failure's message: a wait
+  // that polls can miss a window unmapped and mapped again, or a property set and reset, in between.
+  // `masks` are xev's event masks ("structure", "property"); property changes are always watched.
+  async watch(id, ...masks) {
+    const where = id === "root" ? ["-root"] : ["-id", String(id)];
+    const events = ["property", ...masks.filter((mask) => mask !== "property")].flatMap((mask) => ["-event", mask]);
+    // Line-buffered: piped, xev would keep its output until it ends.
+    const child = spawn("stdbuf", ["-oL", "xev", ...where, ...events], { env: process.env, stdio: ["ignore", "pipe", "ignore"] });
+    const started = Date.now();
+    const seen = [];
+    let rest = "";
+    child.stdout.on("data", (chunk) => {
+      const lines = (rest + chunk).split("\n");
+      rest = lines.pop();
+      for (const line of lines) {
+        const event = /^(\w+) event, serial \d+, synthetic (\w+)/.exec(line);
+        if (event) seen.push({ at: Date.now() - started, type: event[1], synthetic: event[2] === "YES" });
+        const atom = /atom 0x[0-9a-f]+ \(([^)]+)\)/.exec(line);
+        if (atom && seen.length) seen[seen.length - 1].atom = atom[1];
+      }
+    });
+    // Selected once a change of a mark property of our own comes back.
+    const mark = "_PINDLE_E2E_WATCH";
+    await waitFor(async () => {
+      await tool("xprop", [...where, "-f", mark, "32c", "-set", mark, String(started)]);
+      return seen.some((event) => event.atom === mark);
+    }, { what: `xev watching ${id}`, interval: 100, timeout: 10000 });
+    const since = seen.length;
+    return {
+      // "120 ms UnmapNotify, 130 ms PropertyNotify WM_STATE, ..." since the watch began.
+      summary: () =>
+        seen
+          .slice(since)
+          .filter((event) => event.atom !== mark)
+          .map((event) => `${event.at} ms ${event.type}${event.synthetic ? " (sent)" : ""}${event.atom ? ` ${event.atom}` : ""}`)
+          .join(", ") || "none",
+      stop: () => child.kill(),
+    };
   },
   // The pointer to a point of the screen, pressing nothing.
   async pointerTo(sx, sy) {

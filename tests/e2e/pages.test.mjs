@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
-import { launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
+import { closeByKeyboard, launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -109,9 +109,7 @@ describe("the pages of one running program", () => {
   test("a left click opens the panel beside the ball, on its left and centred on it", async () => {
     const panelId = await onlyWindow(PANEL);
     // A close request hides the panel without saving its position.
-    await x.activate(panelId);
-    await x.key("alt+F4");
-    await waitFor(() => hidden(panelId), { what: "the panel closed" });
+    await closeByKeyboard(panelId, ball);
 
     await x.click(ballId, 25, 25);
     // 1230 + 60 + 600 is past 1280, so x = 1230 - 600 - 10; y = 375 + 25 - 650 / 2.
@@ -123,9 +121,7 @@ describe("the pages of one running program", () => {
   test("the menu's open item opens the panel beside the ball, and the menu goes", async () => {
     const panelId = await onlyWindow(PANEL);
     const menuId = await windowNamed(MENU);
-    await x.activate(panelId);
-    await x.key("alt+F4");
-    await waitFor(() => hidden(panelId), { what: "the panel closed" });
+    await closeByKeyboard(panelId, ball);
 
     const showings = () => app.stdout().split("\n").filter((line) => line === OPENING).length;
     const before = showings();

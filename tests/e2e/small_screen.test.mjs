@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
+import { closeByKeyboard, launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const starting = { timeout: 30000 };
@@ -21,9 +21,7 @@ test("closed, then opened from the ball at the left, the panel stands at the log
     await waitFor(() => app.stdout().includes("[Floatball] Panel refresh: pos="), { what: "the panel placed" });
 
     // Closed from the keyboard: hidden, its position not saved.
-    await x.activate(panelId);
-    await x.key("alt+F4");
-    await waitFor(async () => !(await x.geometry(panelId)).viewable, { what: "the panel closed" });
+    await closeByKeyboard(panelId, ball);
 
     // The ball at the left half, then clicked: no room either side, so the panel goes to x 0.
     await ball.evaluate("hostBridge.invoke('move_window', { label: 'floatball', x: 300, y: 275 })");
