@@ -228,15 +228,18 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
 }
 
 // A failed wait for what a key or click should have done, told with what happened meanwhile: the events
-// of the window watched since (x.watch) and whether the program still answers `page`'s commands; a main
-// loop held up elsewhere answers late or not at all.
+// of the window watched since (x.watch), whether the program still answers `page`'s commands (a main
+// loop held up elsewhere answers late or not at all), and who holds the keyboard.
 export async function withWhatHappened(error, events, page) {
   const started = Date.now();
   const answer = await page
     .evaluate("hostBridge.invoke('get_app_version')", { timeout: 10000 })
     .then(() => `the program answered a command in ${Date.now() - started} ms`)
     .catch((e) => `the program did not answer a command: ${e.message}`);
-  return new Error(`${error.message}; events since: ${events.summary()}; ${answer}`);
+  const input = process.env.E2E_INPUT_STATE
+    ? (await tool(process.env.E2E_INPUT_STATE, []).catch((e) => `input state unknown: ${e.message}`)).trim()
+    : "input state not asked";
+  return new Error(`${error.message}; events since: ${events.summary()}; ${answer}; ${input}`);
 }
 
 // Closes window `id` as a user would from the keyboard: the window manager's focus on it, then alt+F4,
