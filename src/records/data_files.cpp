@@ -290,7 +290,20 @@ void AtomicFileWriter::discard() {
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
-  if (error_ == 0 && !write_all(fd_, bytes)) error_ = errno;
+  if (error_ != 0) return;
+  if (!write_all(fd_, bytes)) {
+    error_ = errno;
+    return;
+  }
+  // The disk starts on what is written while the rest is still being formatted, so the commit's fsync
+  // waits for less. Only a start: the fsync still decides, and a refusal here changes nothing.
+  constexpr std::size_t chunk = std::size_t{4} << 20;
+  written_ += bytes.size();
+  if (written_ - started_ >= chunk) {
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
 }
 
 Status AtomicFileWriter::commit() {

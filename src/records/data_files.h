@@ -55,6 +55,8 @@ class AtomicFileWriter {
   std::filesystem::path temp_;
   int fd_ = -1;
   int error_ = 0;
+  std::size_t written_ = 0;
+  std::size_t started_ = 0;
   bool committed_ = false;
 };
 
