@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <utility>
 
 #include "host/bridge_message.h"
 #include "host/bridge_script.h"
@@ -105,7 +106,8 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
   g_object_unref(content);
   auto* view = WEBKIT_WEB_VIEW(object);
   view_context->view = view;
-  if (!first_view_) first_view_ = WEBKIT_WEB_VIEW(g_object_ref(view));
+  const bool first = first_view_ == nullptr;
+  if (first) first_view_ = WEBKIT_WEB_VIEW(g_object_ref(view));
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), view_context);
   g_signal_connect(view, "create", G_CALLBACK(on_create), view_context);
@@ -119,10 +121,26 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      auto* context = static_cast<ViewContext*>(data);
                      if (event == WEBKIT_LOAD_STARTED) context->host->held_answers_.drop(context->label);
+                     // A failed load ends with this event too.
+                     if ((event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) &&
+                         context->view == context->host->first_view_) {
+                       context->host->start_waiting_loads();
+                     }
                    }),
                    view_context);
-  webkit_web_view_load_uri(view, page_address(spec.page).c_str());
+  if (first || first_page_committed_) {
+    webkit_web_view_load_uri(view, page_address(spec.page).c_str());
+  } else {
+    waiting_loads_.emplace_back(view_context, page_address(spec.page));
+  }
   return view;
+}
+
+void WebviewHost::start_waiting_loads() {
+  first_page_committed_ = true;
+  for (auto& [context, address] : std::exchange(waiting_loads_, {})) {
+    if (context->view) webkit_web_view_load_uri(context->view, address.c_str());
+  }
 }
 
 void WebviewHost::serve_request(WebKitURISchemeRequest* request, gpointer self) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/address_rules.h"
@@ -61,6 +62,7 @@ class WebviewHost final : public PageViews {
   // its commands); any other address is refused, and one of the outside schemes that the user asked
   // for is handed to the default application instead.
   bool keep_on_own_pages(const char* uri, bool user_gesture);
+  void start_waiting_loads();
 
   WebviewHostOptions options_;
   AppOrigins origins_;
@@ -70,7 +72,12 @@ class WebviewHost final : public PageViews {
   WebKitWebContext* context_ = nullptr;
   WebKitSettings* settings_ = nullptr;
   WebKitUserScript* bridge_ = nullptr;
+
   WebKitWebView* first_view_ = nullptr;  // later views share its web process
+  // The later views' pages start once the first view's page is committed to its web process: started
+  // before, they could be left in a process the first page did not stay in, and never ran.
+  bool first_page_committed_ = false;
+  std::vector<std::pair<ViewContext*, std::string>> waiting_loads_;
   std::vector<std::unique_ptr<ViewContext>> views_;
   HeldAnswers held_answers_;
 };
