@@ -80,10 +80,13 @@ async function onlyWindow(name) {
 }
 
 async function waitForSize(id, width, height) {
+  let g;
   return waitFor(async () => {
-    const g = await x.geometry(id);
+    g = await x.geometry(id);
     return g.viewable && g.width === width && g.height === height && g;
-  }, { what: `the panel at ${width} x ${height}` });
+  }, { what: `the panel at ${width} x ${height}` }).catch((error) => {
+    throw new Error(`${error.message}: it is ${g?.width} x ${g?.height} at (${g?.x}, ${g?.y}), ${g?.mapState}`);
+  });
 }
 
 // A real click on the middle of the first element that matches.
