@@ -250,7 +250,9 @@ export async function closeByKeyboard(id, page) {
   try {
     await x.key("alt+F4");
     await waitFor(async () => !(await x.geometry(id)).viewable, { what: `window ${id} closed by alt+F4` }).catch(
-      async (error) => Promise.reject(await withWhatHappened(error, events, page)),
+      async (error) => {
+        throw await withWhatHappened(error, events, page);
+      },
     );
   } finally {
     events.stop();
@@ -499,6 +501,13 @@ async function tool(name, args) {
   return stdout;
 }
 
+// xdotool's --sync waits without a limit of its own, forever when the window goes away meanwhile.
+async function xdotoolSynced(command, id, failed) {
+  await run("xdotool", [command, "--sync", String(id)], { env: process.env, timeout: 10000 }).catch((error) => {
+    throw new Error(`window ${id} ${failed}: ${error.killed ? "not within 10 s" : error.message}`);
+  });
+}
+
 export const x = {
   // Visible windows of a process, by _NET_WM_PID.
   async windowsOf(pid) {
@@ -594,18 +603,13 @@ export const x = {
     // handles the motion and the press in order anyway.
     await tool("xdotool", ["mousemove", String(g.x + dx), String(g.y + dy), "click", String(button)]);
   },
-  // --sync waits for the focus without a limit of its own, forever when the window goes away meanwhile.
   async focus(id) {
-    await run("xdotool", ["windowfocus", "--sync", String(id)], { env: process.env, timeout: 10000 }).catch((error) => {
-      throw new Error(`window ${id} did not take the input focus: ${error.killed ? "no focus within 10 s" : error.message}`);
-    });
+    await xdotoolSynced("windowfocus", id, "did not take the input focus");
   },
   // The window manager's own focus, as a click would give it: openbox's keys (alt+F4) act on the window
   // it takes for focused, which can lag behind the X input focus that `focus` waits for.
   async activate(id) {
-    await run("xdotool", ["windowactivate", "--sync", String(id)], { env: process.env, timeout: 10000 }).catch((error) => {
-      throw new Error(`window ${id} did not become active: ${error.killed ? "not within 10 s" : error.message}`);
-    });
+    await xdotoolSynced("windowactivate", id, "did not become active");
   },
   async key(...keys) {
     await tool("xdotool", ["key", "--clearmodifiers", ...keys]);
