@@ -11,6 +11,9 @@
 namespace pindle {
 namespace {
 
+// How often WebKit measures its processes' memory (its default is 30 s).
+constexpr double memory_check_seconds = 300;
+
 // The path of an address of the app's origin ("/panel.html"), without query or fragment.
 std::optional<std::string> own_path(std::string_view uri) {
   const std::string prefix = std::string(app_origin) + "/";
@@ -51,10 +54,18 @@ WebviewHost::WebviewHost(WebviewHostOptions options, const EmbeddedAssets& asset
       assets_(assets),
       route_(std::move(route)),
       open_outside_(std::move(open_outside)) {
+  // WebKit measures each of its processes' memory every 30 s by reading the process's whole smaps, a walk
+  // over every page: with a large task list that walk was most of the program's idle CPU. These pages
+  // stay far below the limits at which a measurement would act, so a look every few minutes will do.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, memory_check_seconds);
+  webkit_website_data_manager_set_memory_pressure_settings(pressure);  // network processes started later
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", options_.data_dir.c_str(), "base-cache-directory", options_.cache_dir.c_str(), nullptr);
-  context_ = webkit_web_context_new_with_website_data_manager(data);
+  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                             "memory-pressure-settings", pressure, nullptr));
   g_object_unref(data);
+  webkit_memory_pressure_settings_free(pressure);
   // The pages are the app's own: a secure context (Notification, storage) that may load its modules.
   const std::string scheme(app_scheme);
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), serve_request, this, nullptr);
