@@ -212,6 +212,55 @@ describe('the console lines of a check', () => {
     ]);
   });
 
+  it('for a start with nothing due are its start line and a line per lead time, for each item that has it', () => {
+    const later = minutesFromNow(41); // 40 minutes ahead at the check
+    const { lines } = run([
+      makeTask({
+        id: 't1',
+        title: '周会',
+        start_time: later,
+        steps: [
+          makeStep({ id: 's1', content: '议程', start_time: later }),
+          makeStep({ id: 's2', content: '纪要', start_time: '2026-03-10T07:00' }),
+          makeStep({ id: 's3', content: '关闭', start_time: later, notification_enabled: false }),
+        ],
+      }),
+      makeTask({ id: 't2', title: '静音', start_time: later, notification_enabled: false }),
+      makeTask({
+        id: 't3',
+        title: '同时',
+        start_time: later,
+        steps: [makeStep({ id: 's4', content: '也同时', start_time: later })],
+      }),
+    ]);
+    const taskQuiet = [
+      `[Reminder] Task start: ${later} | diffMinutes: 40.00`,
+      '[Reminder] Task reminder check - minutes: 5 | shouldNotify: false',
+      '[Reminder] Task reminder check - minutes: 15 | shouldNotify: false',
+    ];
+    const stepQuiet = [
+      `[Reminder] Step start: ${later} | diffMinutes: 40.00`,
+      '[Reminder] Step reminder check - minutes: 5 | shouldNotify: false',
+    ];
+    expect(lines.slice(4, -2)).toEqual([
+      '[Reminder] ---- Task: 周会 | status: Pending ----',
+      ...taskQuiet,
+      '[Reminder] Step: 议程 | status: Pending',
+      ...stepQuiet,
+      '[Reminder] Step: 纪要 | status: Pending',
+      '[Reminder] Step start: 2026-03-10T07:00 | diffMinutes: -61.00',
+      '[Reminder] Step reminder check - minutes: 5 | shouldNotify: false',
+      '[Reminder] Step: 关闭 | status: Pending',
+      '[Reminder] Step notification disabled, skipping',
+      '[Reminder] ---- Task: 静音 | status: Pending ----',
+      '[Reminder] Task notification disabled, skipping',
+      '[Reminder] ---- Task: 同时 | status: Pending ----',
+      ...taskQuiet,
+      '[Reminder] Step: 也同时 | status: Pending',
+      ...stepQuiet,
+    ]);
+  });
+
   it('go many to a console call, each call a bounded text', () => {
     const steps = [1, 2, 3, 4, 5].map((n) => makeStep({ id: `s${n}`, start_time: '2025-01-01T09:00' }));
     const tasks = Array.from({ length: 1000 }, (_, n) => makeTask({ id: `t${n}`, steps }));

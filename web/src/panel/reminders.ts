@@ -1,6 +1,6 @@
 // Decides when tasks and steps are due for a reminder and hands each due one to the notification queue.
 import { useEffect, useRef } from 'react';
-import { createConsoleLines } from '../shared/consoleLines';
+import { createConsoleLines, lineText } from '../shared/consoleLines';
 import { getSettings } from '../shared/settings';
 import { isDone } from '../shared/status';
 import { useNotification, type NotificationQueue } from '../shared/notification';
@@ -68,9 +68,15 @@ export function taskSignature(tasks: readonly Task[]): string {
 }
 
 export function computeNextDelay(tasks: readonly Task[], now: number = Date.now()): number {
+  // Steps mostly start with their task: each start text is read once.
+  const aheadOf = new Map<string, number>();
   let best: number | undefined;
   const consider = (startTime: string) => {
-    const ahead = parseLocalDateTime(startTime, now) - now;
+    let ahead = aheadOf.get(startTime);
+    if (ahead === undefined) {
+      ahead = parseLocalDateTime(startTime, now) - now;
+      aheadOf.set(startTime, ahead);
+    }
     if (ahead > 0 && (best === undefined || ahead < best)) best = ahead;
   };
   for (const task of tasks) {
@@ -98,6 +104,34 @@ const LINE_TEXTS = {
   },
 } as const;
 
+type Label = keyof typeof LINE_TEXTS;
+
+// A start text as one check sees it: how far ahead it is, and, when none of its lead times is due,
+// the lines it writes (its start line and a "not due" line per lead time) as one text.
+interface StartAtCheck {
+  minutesAhead: number;
+  quietLines: string | null;
+}
+
+// Reads each start text once per check and makes its lines once: the steps of a task mostly start
+// with it, and a check over 10,000 tasks would otherwise make a million short-lived strings a minute.
+function startsAtCheck(label: Label, leadTimes: readonly number[], now: number): (startTime: string) => StartAtCheck {
+  const texts = LINE_TEXTS[label];
+  const notDueLines = leadTimes.map((minutes) => lineText([texts.check, minutes, '| shouldNotify:', false]));
+  const seen = new Map<string, StartAtCheck>();
+  return (startTime) => {
+    let start = seen.get(startTime);
+    if (start === undefined) {
+      const minutesAhead = (parseLocalDateTime(startTime, now) - now) / 60000;
+      const anyDue = minutesAhead > 0 && leadTimes.some((minutes) => minutesAhead <= minutes);
+      const startLine = lineText([texts.start, startTime, '| diffMinutes:', minutesAhead.toFixed(2)]);
+      start = { minutesAhead, quietLines: anyDue ? null : [startLine, ...notDueLines].join('\n') };
+      seen.set(startTime, start);
+    }
+    return start;
+  };
+}
+
 export interface ReminderScheduler {
   takeTasks(tasks: readonly Task[]): void;
   stop(): void;
@@ -115,17 +149,16 @@ export function createReminderScheduler(
   let signature = '';
   let tasks: readonly Task[] = [];
 
-  // One reminder per item and check however many of its lead times are due: all due keys count as sent.
-  const remindOnce = (
-    label: 'Task' | 'Step',
+  // The lines of a start with a lead time due; returns the due keys not sent yet, now counted as sent
+  // (one reminder per item and check however many of its lead times are due).
+  const newDueKeys = (
+    label: Label,
     startTime: string,
-    now: number,
+    minutesAhead: number,
     leadTimes: readonly number[],
     keyOf: (minutes: number) => string,
     sent: Set<string>,
-    send: () => void,
-  ) => {
-    const minutesAhead = (parseLocalDateTime(startTime, now) - now) / 60000;
+  ): string[] => {
     const texts = LINE_TEXTS[label];
     log(texts.start, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
     const dueKeys: string[] = [];
@@ -137,9 +170,25 @@ export function createReminderScheduler(
       if (sent.has(key)) log(texts.alreadySent, key);
       else dueKeys.push(key);
     }
-    if (dueKeys.length === 0) return;
     dueKeys.forEach((key) => sent.add(key));
-    send();
+    return dueKeys;
+  };
+
+  const remindTask = (task: Task, minutesAhead: number, leadTimes: readonly number[]) => {
+    const keyOf = (m: number) => `${task.id}-task-${m}`;
+    if (newDueKeys('Task', task.start_time, minutesAhead, leadTimes, keyOf, sentTaskKeys).length === 0) return;
+    log('[Reminder] >>> Sending TASK notification for:', task.title);
+    // The queue logs lines of its own at once: ours go first.
+    lines.flush();
+    void reminders.showTaskReminder(task.id, task.title, task.description ?? '', task.steps ?? [], task.start_time);
+  };
+
+  const remindStep = (task: Task, step: Step, minutesAhead: number, leadTimes: readonly number[]) => {
+    const keyOf = (m: number) => `${step.id}-step-${m}`;
+    if (newDueKeys('Step', step.start_time, minutesAhead, leadTimes, keyOf, sentStepKeys).length === 0) return;
+    log('[Reminder] >>> Sending STEP notification for:', step.content);
+    lines.flush();
+    void reminders.showStepReminder(task.title, step.id, step.content, step.description ?? '', step.start_time);
   };
 
   const checkReminders = () => {
@@ -156,59 +205,34 @@ export function createReminderScheduler(
       scheduleNextCheck();
       return;
     }
+    const taskStart = startsAtCheck('Task', beforeTask, now);
+    const stepStart = startsAtCheck('Step', beforeStep, now);
     for (const task of tasks) {
-      log('[Reminder] ---- Task:', task.title, '| status:', task.status, '----');
+      lines.text(`[Reminder] ---- Task: ${task.title} | status: ${task.status} ----`);
       if (isDone(task)) {
-        log('[Reminder] Task skipped (completed/skipped)');
+        lines.text('[Reminder] Task skipped (completed/skipped)');
         continue;
       }
       if (!taskNotificationsOn(task)) {
-        log('[Reminder] Task notification disabled, skipping');
+        lines.text('[Reminder] Task notification disabled, skipping');
         continue;
       }
-      remindOnce(
-        'Task',
-        task.start_time,
-        now,
-        beforeTask,
-        (m) => `${task.id}-task-${m}`,
-        sentTaskKeys,
-        () => {
-          log('[Reminder] >>> Sending TASK notification for:', task.title);
-          // The queue logs lines of its own at once: ours go first.
-          lines.flush();
-          void reminders.showTaskReminder(
-            task.id,
-            task.title,
-            task.description ?? '',
-            task.steps ?? [],
-            task.start_time,
-          );
-        },
-      );
+      const start = taskStart(task.start_time);
+      if (start.quietLines !== null) lines.text(start.quietLines);
+      else remindTask(task, start.minutesAhead, beforeTask);
       for (const step of task.steps ?? []) {
-        log('[Reminder] Step:', step.content, '| status:', step.status);
+        lines.text(`[Reminder] Step: ${step.content} | status: ${step.status}`);
         if (isDone(step)) {
-          log('[Reminder] Step skipped (completed/skipped)');
+          lines.text('[Reminder] Step skipped (completed/skipped)');
           continue;
         }
         if (!stepNotificationsOn(task, step)) {
-          log('[Reminder] Step notification disabled, skipping');
+          lines.text('[Reminder] Step notification disabled, skipping');
           continue;
         }
-        remindOnce(
-          'Step',
-          step.start_time,
-          now,
-          beforeStep,
-          (m) => `${step.id}-step-${m}`,
-          sentStepKeys,
-          () => {
-            log('[Reminder] >>> Sending STEP notification for:', step.content);
-            lines.flush();
-            void reminders.showStepReminder(task.title, step.id, step.content, step.description ?? '', step.start_time);
-          },
-        );
+        const stepAt = stepStart(step.start_time);
+        if (stepAt.quietLines !== null) lines.text(stepAt.quietLines);
+        else remindStep(task, step, stepAt.minutesAhead, beforeStep);
       }
     }
     log('[Reminder] ========== Check complete ==========');

@@ -9,6 +9,8 @@ export const CONSOLE_BATCH_CHARS = 16 * 1024;
 export interface ConsoleLines {
   // One line of `parts` joined by single blanks, as console.log shows them.
   line(...parts: unknown[]): void;
+  // A line made already, or several joined by "\n": a text used again costs no copy until it is written.
+  text(text: string): void;
   // Writes what is waiting.
   flush(): void;
 }
@@ -18,29 +20,31 @@ function partText(part: unknown): string {
   return String(part);
 }
 
+// The line console.log would show for these parts.
+export function lineText(parts: readonly unknown[]): string {
+  let text = '';
+  for (let i = 0; i < parts.length; ++i) {
+    const part = parts[i];
+    text += (i === 0 ? '' : ' ') + (typeof part === 'string' ? part : partText(part));
+  }
+  return text;
+}
+
 export function createConsoleLines(write: (text: string) => void = (text) => console.log(text)): ConsoleLines {
-  // The waiting lines as one text that the engine joins only when it is written: no line is copied on
-  // its own first.
-  let waiting = '';
-  let count = 0;
+  // The waiting texts, joined once when written: no line is copied on its own first.
+  const waiting: string[] = [];
+  let chars = 0;
   const flush = () => {
-    if (count === 0) return;
-    const text = waiting;
-    waiting = '';
-    count = 0;
+    if (waiting.length === 0) return;
+    const text = waiting.join('\n');
+    waiting.length = 0;
+    chars = 0;
     write(text);
   };
-  return {
-    line(...parts) {
-      let text = '';
-      for (let i = 0; i < parts.length; ++i) {
-        const part = parts[i];
-        text += (i === 0 ? '' : ' ') + (typeof part === 'string' ? part : partText(part));
-      }
-      if (count > 0 && waiting.length + 1 + text.length > CONSOLE_BATCH_CHARS) flush();
-      waiting = count === 0 ? text : `${waiting}\n${text}`;
-      count += 1;
-    },
-    flush,
+  const text = (line: string) => {
+    if (waiting.length > 0 && chars + 1 + line.length > CONSOLE_BATCH_CHARS) flush();
+    chars += (waiting.length === 0 ? 0 : 1) + line.length;
+    waiting.push(line);
   };
+  return { line: (...parts) => text(lineText(parts)), text, flush };
 }
