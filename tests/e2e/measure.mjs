@@ -463,9 +463,10 @@ async function longRows() {
     const at = (app, seconds) => sleep(Math.max(0, app.spawnedAt + seconds * 1000 - Date.now()));
     const cpu = new Map();
     const web = webProcess(reminders.app.pid);
-    const samples = [];
-    const sampleWeb = () => samples.push(memoryKb(web).private);
-    sampleWeb();
+    // The web process's private memory at the start, then the lowest of a reading every 5 s in each
+    // minute: the level the collector brings it back to, where one reading a minute lands anywhere in
+    // the collector's cycle (10 MiB apart from one minute to the next).
+    const samples = [memoryKb(web).private];
 
     const idle = (async () => {
       const first = new Map();
@@ -480,8 +481,12 @@ async function longRows() {
     })();
     const watch = (async () => {
       for (let minute = 1; minute <= options.reminderMinutes; ++minute) {
-        await at(reminders.app, minute * 60);
-        sampleWeb();
+        let lowest = Infinity;
+        for (let second = 5; second <= 60; second += 5) {
+          await at(reminders.app, (minute - 1) * 60 + second);
+          lowest = Math.min(lowest, memoryKb(web).private);
+        }
+        samples.push(lowest);
       }
     })();
     await Promise.all([idle, watch]);
@@ -501,7 +506,7 @@ async function longRows() {
     const tenth = Math.min(10, samples.length - 1);
     const later = samples.length - 1 > 10 ? `, then ${mib(perCheck(10, samples.length - 1))} per check to minute ${samples.length - 1}` : "";
     row(
-      "web process private memory, 2,000 tasks due",
+      "web process private memory (lowest each minute), 2,000 tasks due",
       2000,
       `${mib(perCheck(0, tenth))} per one-minute check in the first ${tenth} minutes${later}`,
       `at the start: ${mib(samples[0])}, at the end: ${mib(samples.at(-1))}`,
