@@ -83,23 +83,32 @@ const processName = (pid) => {
 };
 const family = (pid) => [pid, ...descendants(pid)];
 
-// Nanoseconds on a CPU of every thread of the process (schedstat: exact, not sampled by ticks).
-function cpuNs(pid) {
-  let total = 0;
+// Nanoseconds on a CPU of each live thread of the process, by thread (schedstat: exact, not sampled by
+// ticks). A thread's time leaves this list when the thread ends.
+function threadCpuNs(pid) {
+  const byThread = new Map();
   let threads = [];
   try {
     threads = readdirSync(`/proc/${pid}/task`);
   } catch {
-    return 0;
+    return byThread;
   }
   for (const thread of threads) {
     try {
-      total += Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, "utf8").split(" ")[0]);
+      byThread.set(`${pid}/${thread}`, Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, "utf8").split(" ")[0]));
     } catch {}  // ended in between
   }
-  return total;
+  return byThread;
 }
-const familyCpuNs = (pid) => family(pid).reduce((sum, p) => sum + cpuNs(p), 0);
+const familyThreadCpuNs = (pid) => new Map(family(pid).flatMap((p) => [...threadCpuNs(p)]));
+const familyCpuNs = (pid) => [...familyThreadCpuNs(pid).values()].reduce((sum, ns) => sum + ns, 0);
+// What the family used since `before` (a familyThreadCpuNs), thread by thread: a total taken twice
+// would lose the whole time of every thread that ended in between and could come out below zero.
+function cpuSince(before, pid) {
+  let used = 0;
+  for (const [thread, ns] of familyThreadCpuNs(pid)) used += ns - (before.get(thread) ?? 0);
+  return used;
+}
 
 // Waits until the program and its web processes use less than 3 % of a core over half a second.
 async function settle(pid, timeout = 30000) {
@@ -472,11 +481,11 @@ async function longRows() {
       const first = new Map();
       for (const s of started.filter((s) => s.name !== "reminders")) {
         await at(s.app, from);
-        first.set(s.name, familyCpuNs(s.app.pid));
+        first.set(s.name, familyThreadCpuNs(s.app.pid));
       }
       for (const s of started.filter((s) => s.name !== "reminders")) {
         await at(s.app, to);
-        cpu.set(s.name, (familyCpuNs(s.app.pid) - first.get(s.name)) / ((to - from) * 1e9));
+        cpu.set(s.name, cpuSince(first.get(s.name), s.app.pid) / ((to - from) * 1e9));
       }
     })();
     const watch = (async () => {
