@@ -101,7 +101,6 @@ function threadCpuNs(pid) {
   return byThread;
 }
 const familyThreadCpuNs = (pid) => new Map(family(pid).flatMap((p) => [...threadCpuNs(p)]));
-const familyCpuNs = (pid) => [...familyThreadCpuNs(pid).values()].reduce((sum, ns) => sum + ns, 0);
 // What the family used since `before` (a familyThreadCpuNs), thread by thread: a total taken twice
 // would lose the whole time of every thread that ended in between and could come out below zero.
 function cpuSince(before, pid) {
@@ -115,9 +114,9 @@ async function settle(pid, timeout = 30000) {
   const deadline = Date.now() + timeout;
   let calm = 0;
   while (Date.now() < deadline && calm < 2) {
-    const before = familyCpuNs(pid);
+    const before = familyThreadCpuNs(pid);
     await sleep(500);
-    calm = (familyCpuNs(pid) - before) / 500e6 < 0.03 ? calm + 1 : 0;
+    calm = cpuSince(before, pid) / 500e6 < 0.03 ? calm + 1 : 0;
   }
 }
 

@@ -110,6 +110,7 @@ type Label = keyof typeof LINE_TEXTS;
 // the lines it writes (its start line and a "not due" line per lead time) as one text.
 interface StartAtCheck {
   minutesAhead: number;
+  startLine: string;
   quietLines: string | null;
 }
 
@@ -125,7 +126,7 @@ function startsAtCheck(label: Label, leadTimes: readonly number[], now: number):
       const minutesAhead = (parseLocalDateTime(startTime, now) - now) / 60000;
       const anyDue = minutesAhead > 0 && leadTimes.some((minutes) => minutesAhead <= minutes);
       const startLine = lineText([texts.start, startTime, '| diffMinutes:', minutesAhead.toFixed(2)]);
-      start = { minutesAhead, quietLines: anyDue ? null : [startLine, ...notDueLines].join('\n') };
+      start = { minutesAhead, startLine, quietLines: anyDue ? null : [startLine, ...notDueLines].join('\n') };
       seen.set(startTime, start);
     }
     return start;
@@ -153,14 +154,14 @@ export function createReminderScheduler(
   // (one reminder per item and check however many of its lead times are due).
   const newDueKeys = (
     label: Label,
-    startTime: string,
-    minutesAhead: number,
+    start: StartAtCheck,
     leadTimes: readonly number[],
     keyOf: (minutes: number) => string,
     sent: Set<string>,
   ): string[] => {
     const texts = LINE_TEXTS[label];
-    log(texts.start, startTime, '| diffMinutes:', minutesAhead.toFixed(2));
+    const { minutesAhead } = start;
+    lines.text(start.startLine);
     const dueKeys: string[] = [];
     for (const minutes of leadTimes) {
       const due = minutesAhead > 0 && minutesAhead <= minutes;
@@ -174,18 +175,18 @@ export function createReminderScheduler(
     return dueKeys;
   };
 
-  const remindTask = (task: Task, minutesAhead: number, leadTimes: readonly number[]) => {
+  const remindTask = (task: Task, start: StartAtCheck, leadTimes: readonly number[]) => {
     const keyOf = (m: number) => `${task.id}-task-${m}`;
-    if (newDueKeys('Task', task.start_time, minutesAhead, leadTimes, keyOf, sentTaskKeys).length === 0) return;
+    if (newDueKeys('Task', start, leadTimes, keyOf, sentTaskKeys).length === 0) return;
     log('[Reminder] >>> Sending TASK notification for:', task.title);
     // The queue logs lines of its own at once: ours go first.
     lines.flush();
     void reminders.showTaskReminder(task.id, task.title, task.description ?? '', task.steps ?? [], task.start_time);
   };
 
-  const remindStep = (task: Task, step: Step, minutesAhead: number, leadTimes: readonly number[]) => {
+  const remindStep = (task: Task, step: Step, start: StartAtCheck, leadTimes: readonly number[]) => {
     const keyOf = (m: number) => `${step.id}-step-${m}`;
-    if (newDueKeys('Step', step.start_time, minutesAhead, leadTimes, keyOf, sentStepKeys).length === 0) return;
+    if (newDueKeys('Step', start, leadTimes, keyOf, sentStepKeys).length === 0) return;
     log('[Reminder] >>> Sending STEP notification for:', step.content);
     lines.flush();
     void reminders.showStepReminder(task.title, step.id, step.content, step.description ?? '', step.start_time);
@@ -219,7 +220,7 @@ export function createReminderScheduler(
       }
       const start = taskStart(task.start_time);
       if (start.quietLines !== null) lines.text(start.quietLines);
-      else remindTask(task, start.minutesAhead, beforeTask);
+      else remindTask(task, start, beforeTask);
       for (const step of task.steps ?? []) {
         lines.text(`[Reminder] Step: ${step.content} | status: ${step.status}`);
         if (isDone(step)) {
@@ -232,7 +233,7 @@ export function createReminderScheduler(
         }
         const stepAt = stepStart(step.start_time);
         if (stepAt.quietLines !== null) lines.text(stepAt.quietLines);
-        else remindStep(task, step, stepAt.minutesAhead, beforeStep);
+        else remindStep(task, step, stepAt, beforeStep);
       }
     }
     log('[Reminder] ========== Check complete ==========');
