@@ -63,6 +63,12 @@ export function quietConsole() {
   };
 }
 
+// The text a console call shows: a "%s" first argument stands for the second.
+export function shownText(args: unknown[]): string {
+  const [first, ...rest] = args;
+  return first === '%s' ? String(rest[0]) : args.map(String).join(' ');
+}
+
 // Moves the fake clock on by ms and one more: a zero-delay timer armed inside a tick falls 1 ms later.
 export async function advance(ms: number): Promise<void> {
   await vi.advanceTimersByTimeAsync(ms);

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppSettings, Task } from '../../web/src/shared/types';
 import { makeStep, makeTask } from './fixtures';
-import { deferred, installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
+import { deferred, installHostBridge, quietConsole, rejectWith, shownText, type BridgeRecorder } from './hostBridge';
 
 // 10:17 on Tuesday 10 March 2026 in Shanghai (UTC+8).
 const NOW = new Date('2026-03-10T10:17:00+08:00');
@@ -217,7 +217,7 @@ describe('tasks view', () => {
     it('writes a console line for every comparison of the sort, many to one console call', async () => {
       const { log } = quietConsole();
       await mount(many(300));
-      const lines = log.mock.calls.flatMap(([text]) => String(text).split('\n')).filter((l) => l.startsWith('Task '));
+      const lines = log.mock.calls.flatMap((call) => shownText(call).split('\n')).filter((l) => l.startsWith('Task '));
       expect(lines.length).toBeGreaterThanOrEqual(299);
       expect(lines[0]).toMatch(/^Task task \d+: \S+Z -> \d+, Task task \d+: \S+Z -> \d+$/);
       expect(log.mock.calls.length).toBeLessThan(lines.length / 20);

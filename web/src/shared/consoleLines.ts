@@ -30,7 +30,12 @@ export function lineText(parts: readonly unknown[]): string {
   return text;
 }
 
-export function createConsoleLines(write: (text: string) => void = (text) => console.log(text)): ConsoleLines {
+// The text goes as the argument of a "%s" format, which the console shows the same: WebKit copies a
+// message's first argument to UTF-8 for a signal of its own, and for a reminder check over 10,000 tasks
+// that copy was most of the check.
+const writeToConsole = (text: string) => console.log('%s', text);
+
+export function createConsoleLines(write: (text: string) => void = writeToConsole): ConsoleLines {
   // The waiting texts, joined once when written: no line is copied on its own first.
   const waiting: string[] = [];
   let chars = 0;
