@@ -12,6 +12,7 @@
 #include "backup/backup_paths.h"
 #include "backup/backup_tracker.h"
 #include "records/data_files.h"
+#include "records/free_memory.h"
 #include "records/log.h"
 
 namespace pindle {
@@ -93,14 +94,10 @@ Result<BackupFile> create_backup(std::string_view data_type, std::string_view co
   return BackupFile{std::move(filename), std::string(data_type), stamp, size_error ? 0 : size};
 }
 
-Status perform_backup_check(const Clock& clock) {
-  log_info("开始执行每日备份检查...");
-  const bool tasks_done = is_backed_up_today("tasks", clock);
-  const bool ideas_done = is_backed_up_today("ideas", clock);
-  if (tasks_done && ideas_done) {
-    log_info("今日已备份，跳过");
-    return {};
-  }
+namespace {
+
+// The lists still to copy today, read, copied and dropped again.
+Status back_up_lists(bool tasks_done, bool ideas_done, const Clock& clock) {
   const auto tasks = read_list_file<Task>(tasks_done, load_tasks, tasks_file_is_empty);
   const auto ideas = read_list_file<Idea>(ideas_done, load_ideas, ideas_file_is_empty);
   if (tasks.empty && ideas.empty) {
@@ -118,6 +115,21 @@ Status perform_backup_check(const Clock& clock) {
   }
   log_info(fmt::format("每日备份完成，共创建 {} 个备份", written));
   return {};
+}
+
+}  // namespace
+
+Status perform_backup_check(const Clock& clock) {
+  log_info("开始执行每日备份检查...");
+  const bool tasks_done = is_backed_up_today("tasks", clock);
+  const bool ideas_done = is_backed_up_today("ideas", clock);
+  if (tasks_done && ideas_done) {
+    log_info("今日已备份，跳过");
+    return {};
+  }
+  Status done = back_up_lists(tasks_done, ideas_done, clock);
+  release_free_memory();
+  return done;
 }
 
 }  // namespace pindle

@@ -4,6 +4,7 @@
 
 #include "backup/backup_paths.h"
 #include "records/data_files.h"
+#include "records/free_memory.h"
 
 namespace pindle {
 namespace {
@@ -54,6 +55,8 @@ Status restore_from_latest_backup(AppState& state, std::string_view data_type) {
   } else if (data_type == "ideas") {
     reload(state.ideas, load_ideas);
   }
+  // The backup's parsed copy and the list it replaced are gone.
+  release_free_memory();
   return {};
 }
 
