@@ -174,6 +174,21 @@ async function startMini() {
   return { app, page };
 }
 
+// The idle and reminder rows run both programs as a user does, without the inspector server: with it
+// WebKit keeps every console message with its call stack, which for the reminder check's lines at
+// 10,000 tasks came to half of the idle CPU measured. The programs' standard output then tells when
+// the pages have run: the ball's and the panel's first commands, the minimal page's load.
+const uninspected = { WEBKIT_INSPECTOR_HTTP_SERVER: undefined };
+const PINDLE_LOADED = ["[Window] move_window: label=floatball", "[Floatball] Panel refresh: pos="];
+
+async function startUninspected(program, { files = {}, loaded }) {
+  const app = await launch(program, { files, env: uninspected });
+  await waitFor(() => loaded.every((line) => app.stdout().includes(line)), { what: `the pages of ${program}`, ...starting });
+  return app;
+}
+const startQuietPindle = async (tasks) => ({ app: await startUninspected(pindle, { files: dataFiles(tasks), loaded: PINDLE_LOADED }) });
+const startQuietMini = async () => ({ app: await startUninspected(mini, { loaded: ["mini_webview: loaded"] }) });
+
 // Milliseconds from the spawn to the end of the first page's load event (the page's own clock).
 async function startupMs(app, page) {
   const loadEnd = await waitFor(() => page.evaluate("document.readyState === 'complete' && performance.timing.loadEventEnd"), {
@@ -430,7 +445,7 @@ async function sessionRows() {
     row(
       "total PSS, four windows loaded",
       count,
-      `${mib(loaded.pss)} (${split(loaded)}); after the commands and clicks above ${mib(used.pss)}`,
+      `${mib(loaded.pss)} (${split(loaded)}); after the commands and clicks above ${mib(used.pss)} (${split(used)})`,
       `one-window minimal program: ${mib(minimalMemory.pss)}`,
       ratio(loaded.pss, minimalMemory.pss),
       count === 0 ? "<= 1.2x" : "(the next row)",
@@ -462,10 +477,10 @@ async function longRows() {
   const [from, to] = options.idle;
   const started = [];
   try {
-    const minimal = await startMini();
+    const minimal = await startQuietMini();
     started.push({ name: "mini", app: minimal.app });
-    for (const count of options.counts) started.push({ name: count, ...(await startPindle(taskList(count))) });
-    const reminders = await startPindle(dueTasks(options.reminderMinutes));
+    for (const count of options.counts) started.push({ name: count, ...(await startQuietPindle(taskList(count))) });
+    const reminders = await startQuietPindle(dueTasks(options.reminderMinutes));
     started.push({ name: "reminders", ...reminders });
 
     const at = (app, seconds) => sleep(Math.max(0, app.spawnedAt + seconds * 1000 - Date.now()));

@@ -17,6 +17,13 @@ constexpr const char* built_in_page = R"html(<!doctype html>
 </head><body><button id="hit" onclick="this.dataset.clicks=(+(this.dataset.clicks||0)+1)">click</button>
 <script>window.keys='';addEventListener('keydown',e=>{window.keys+=e.key})</script></body></html>)html";
 
+// Without an inspector, this line tells a watcher that the page has loaded.
+void report_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  std::puts("mini_webview: loaded");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,8 +47,11 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   GtkWidget* view = webkit_web_view_new();
-  // Developer extras make the view a target of the remote inspector (WEBKIT_INSPECTOR_HTTP_SERVER).
-  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), TRUE);
+  // Developer extras make the view a target of the remote inspector; like the program, only when there
+  // is one, since they cost the page (the console keeps every message with its call stack).
+  if (std::getenv("WEBKIT_INSPECTOR_HTTP_SERVER"))
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), TRUE);
+  g_signal_connect(view, "load-changed", G_CALLBACK(report_load), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   if (url) {
     // A file name is taken relative to the working directory.
