@@ -124,6 +124,15 @@ TEST(TaskReader, PrettyTextReadsBackEqual) {
   EXPECT_EQ(write_task_list(tasks.value()), write_task_list(sample_tasks()));
 }
 
+TEST(TaskReader, ListsKeepNoSpareSlots) {
+  std::vector<Task> tasks(3, sample_tasks().front());
+  for (auto& task : tasks) task.steps.resize(5, task.steps.front());
+  const auto read = read_task_list(write_task_list_pretty(tasks));
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value().capacity(), 3u);
+  for (const auto& task : read.value()) EXPECT_EQ(task.steps.capacity(), 5u);
+}
+
 TEST(TaskReader, MissingOptionalKeysTakeTheirValues) {
   const auto task = read_task(R"({"id":"x","title":"t","steps":[{"id":"s","content":"c","status":"Pending",
       "created_at":"2025-01-01T00:00:00Z","notification_enabled":null}],
