@@ -29,7 +29,7 @@ const STEP_DESCRIPTION_PLACEHOLDER = '输入步骤描述（可选，支持 Markd
 
 // Cards enter the page a batch at a time as the list is scrolled toward its end, so that a list of
 // thousands does not hold every card's elements at once.
-export const CARD_BATCH = 40;
+export const CARD_BATCH = 20;
 // How far below the visible part of the list the next batch is put in already.
 const CARD_LOOKAHEAD = '800px';
 
