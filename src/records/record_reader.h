@@ -96,7 +96,8 @@ std::vector<T> read_list(JsonReader& reader, ReadElement&& read_element) {
   std::vector<T> list;
   reader.begin_array();
   while (reader.next_element()) list.push_back(read_element(reader));
-  // Kept for the program's life: the doubling's spare slots were a fifth of a large task list's memory.
+  // Most lists read stay for the program's life: the doubling's spare slots were a fifth of a large
+  // task list's memory.
   list.shrink_to_fit();
   return list;
 }

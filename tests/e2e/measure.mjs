@@ -186,8 +186,8 @@ async function startUninspected(program, { files = {}, loaded }) {
   await waitFor(() => loaded.every((line) => app.stdout().includes(line)), { what: `the pages of ${program}`, ...starting });
   return app;
 }
-const startQuietPindle = async (tasks) => ({ app: await startUninspected(pindle, { files: dataFiles(tasks), loaded: PINDLE_LOADED }) });
-const startQuietMini = async () => ({ app: await startUninspected(mini, { loaded: ["mini_webview: loaded"] }) });
+const startUninspectedPindle = (tasks) => startUninspected(pindle, { files: dataFiles(tasks), loaded: PINDLE_LOADED });
+const startUninspectedMini = () => startUninspected(mini, { loaded: ["mini_webview: loaded"] });
 
 // Milliseconds from the spawn to the end of the first page's load event (the page's own clock).
 async function startupMs(app, page) {
@@ -477,11 +477,10 @@ async function longRows() {
   const [from, to] = options.idle;
   const started = [];
   try {
-    const minimal = await startQuietMini();
-    started.push({ name: "mini", app: minimal.app });
-    for (const count of options.counts) started.push({ name: count, ...(await startQuietPindle(taskList(count))) });
-    const reminders = await startQuietPindle(dueTasks(options.reminderMinutes));
-    started.push({ name: "reminders", ...reminders });
+    started.push({ name: "mini", app: await startUninspectedMini() });
+    for (const count of options.counts) started.push({ name: count, app: await startUninspectedPindle(taskList(count)) });
+    const reminders = { name: "reminders", app: await startUninspectedPindle(dueTasks(options.reminderMinutes)) };
+    started.push(reminders);
 
     const at = (app, seconds) => sleep(Math.max(0, app.spawnedAt + seconds * 1000 - Date.now()));
     const cpu = new Map();
