@@ -39,15 +39,45 @@ export async function waitFor(check, { timeout = 30000, interval = 50, what = "c
   }
 }
 
-export function freePort() {
-  return new Promise((resolve, reject) => {
+// A port for a program's inspector server. The program binds it itself, so it cannot be held open for
+// it: a port the kernel handed out and took back may meanwhile become the local end of any outgoing
+// connection (the suites' own fetches among them), and a suite running beside this one may be handed
+// it too. So ports come from below the kernel's range for outgoing connections, each claimed by a file
+// created exclusively in a folder every harness process shares, and kept until this process ends.
+const PORT_CLAIMS = path.join(os.tmpdir(), "pindle-e2e-ports");
+const FIRST_PORT = 20000;
+const PORTS = 10000;
+const claims = [];
+process.on("exit", () => claims.forEach((claim) => rmSync(claim, { force: true })));
+
+function claim(port) {
+  const file = path.join(PORT_CLAIMS, String(port));
+  try {
+    writeFileSync(file, String(process.pid), { flag: "wx" });
+  } catch {
+    return false;  // claimed by another harness process (or left by one that was killed)
+  }
+  claims.push(file);
+  return true;
+}
+
+function canListen(port) {
+  return new Promise((resolve) => {
     const server = net.createServer();
-    server.on("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
+    server.once("error", () => resolve(false));
+    server.listen(port, "127.0.0.1", () => server.close(() => resolve(true)));
   });
+}
+
+export async function freePort() {
+  mkdirSync(PORT_CLAIMS, { recursive: true });
+  const start = Math.floor(Math.random() * PORTS);
+  for (let i = 0; i < PORTS; ++i) {
+    const port = FIRST_PORT + ((start + i) % PORTS);
+    // A port some other program listens on stays claimed, so that no later search tries it again.
+    if (claim(port) && (await canListen(port))) return port;
+  }
+  throw new Error(`no free port among ${FIRST_PORT}-${FIRST_PORT + PORTS - 1} for an inspector server`);
 }
 
 // ---- processes ---------------------------------------------------------------------------------
