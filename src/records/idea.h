@@ -6,6 +6,7 @@
 
 #include "json.h"
 #include "result.h"
+#include "short_text.h"
 #include "utc_time.h"
 
 namespace pindle {
@@ -15,7 +16,7 @@ class JsonWriter;
 enum class IdeaStatus { Pending = 0, Archived = 1, Implemented = 2 };
 
 struct Idea {
-  std::string id;
+  RecordId id;
   std::string title;
   std::string content;
   IdeaStatus status = IdeaStatus::Pending;

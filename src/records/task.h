@@ -7,6 +7,7 @@
 
 #include "json.h"
 #include "result.h"
+#include "short_text.h"
 #include "utc_time.h"
 
 namespace pindle {
@@ -17,25 +18,25 @@ enum class TaskStatus { Pending = 0, InProgress = 1, Completed = 2, Skipped = 3 
 enum class StepStatus { Pending = 0, InProgress = 1, Completed = 2, Skipped = 3 };
 
 struct Step {
-  std::string id;
+  RecordId id;
   std::string content;
   StepStatus status = StepStatus::Pending;
   UtcTime created_at;
-  std::string start_time;
-  std::string end_time;
+  LocalTimeText start_time;
+  LocalTimeText end_time;
   std::string description;
   std::optional<bool> notification_enabled;
 };
 
 struct Task {
-  std::string id;
+  RecordId id;
   std::string title;
   std::vector<Step> steps;
   TaskStatus status = TaskStatus::Pending;
   UtcTime created_at;
   UtcTime updated_at;
-  std::string start_time;
-  std::string end_time;
+  LocalTimeText start_time;
+  LocalTimeText end_time;
   std::string description;
   std::optional<bool> notification_enabled;
 };

@@ -25,7 +25,7 @@ class Restore : public testing::DataFolderTest {
   }
   std::vector<std::string> task_ids_in_memory() {
     std::vector<std::string> ids;
-    for (const Task& task : *state_.tasks.lock()) ids.push_back(task.id);
+    for (const Task& task : *state_.tasks.lock()) ids.push_back(task.id.str());
     return ids;
   }
 

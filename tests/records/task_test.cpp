@@ -89,7 +89,7 @@ TEST(TaskWriter, CutsFallOnTheCommasBetweenListElements) {
   std::vector<Task> tasks;
   for (int i = 0; i < 60; ++i) {
     for (Task task : sample_tasks()) {
-      task.id += "-" + std::to_string(i);
+      task.id = task.id.str() + "-" + std::to_string(i);
       tasks.push_back(std::move(task));
     }
   }
