@@ -3,11 +3,11 @@ import {
   computeNextDelay,
   createReminderScheduler,
   parseLocalDateTime,
-  taskSignature,
+  sameReminderTimings,
 } from '../../web/src/panel/reminders';
 import { CONSOLE_BATCH_CHARS, createConsoleLines } from '../../web/src/shared/consoleLines';
 import { DEFAULT_SETTINGS } from '../../web/src/shared/settings';
-import type { PageSettings, Task } from '../../web/src/shared/types';
+import type { PageSettings, Step, Task } from '../../web/src/shared/types';
 import { makeStep, makeTask, minutesFromNow } from './fixtures';
 import { quietConsole } from './hostBridge';
 
@@ -295,9 +295,27 @@ describe('wait before the next check', () => {
     expect(computeNextDelay(tasks, now + offset)).toBe(expected);
   });
 
-  it('the signature holds ids, starts and statuses only', () => {
+  describe('a new list counts as the same timings', () => {
     const task = makeTask({ id: 't', steps: [makeStep({ id: 's' })] });
-    expect(taskSignature([task])).toBe('t:2025-01-01T09:00:Pending:[s:2025-01-01T09:00:Pending]');
-    expect(taskSignature([{ ...task, title: 'x', end_time: 'y' }])).toBe(taskSignature([task]));
+    const withStep = (patch: Partial<Step>) => ({ ...task, steps: [{ ...task.steps[0]!, ...patch }] });
+    it.each<[string, Task[], boolean]>([
+      [
+        'another title, end time, description and flag',
+        [{ ...task, title: 'x', end_time: 'y', description: 'z', notification_enabled: false }],
+        true,
+      ],
+      ['another step content and end time', [withStep({ content: 'x', end_time: 'y' })], true],
+      ['a task id', [{ ...task, id: 'u' }], false],
+      ['a task start', [{ ...task, start_time: '2025-01-01T10:00' }], false],
+      ['a task status', [{ ...task, status: 'Completed' }], false],
+      ['a step id', [withStep({ id: 'u' })], false],
+      ['a step start', [withStep({ start_time: '2025-01-01T10:00' })], false],
+      ['a step status', [withStep({ status: 'Skipped' })], false],
+      ['a step more', [{ ...task, steps: [...task.steps, makeStep({ id: 'u' })] }], false],
+      ['a task more', [task, makeTask({ id: 'u' })], false],
+      ['no tasks', [], false],
+    ])('%s', (_name, next, same) => {
+      expect(sameReminderTimings([task], next)).toBe(same);
+    });
   });
 });

@@ -57,14 +57,28 @@ const taskNotificationsOn = (task: Task) => task.notification_enabled !== false;
 const stepNotificationsOn = (task: Task, step: Step) =>
   taskNotificationsOn(task) && (typeof step.notification_enabled === 'boolean' ? step.notification_enabled : true);
 
-// Only what decides a reminder's timing: ids, starts and statuses.
-export function taskSignature(tasks: readonly Task[]): string {
-  return tasks
-    .map((task) => {
-      const steps = (task.steps ?? []).map((step) => `${step.id}:${step.start_time}:${step.status}`).join(',');
-      return `${task.id}:${task.start_time}:${task.status}:[${steps}]`;
+// Whether two lists agree in all that decides a reminder's timing: the ids, starts and statuses of the
+// tasks and their steps, in order, each as its text. Compared field by field: kept as one joined text,
+// that was a 4 MB string held for good at 10,000 tasks.
+const sameText = (a: unknown, b: unknown) => a === b || String(a) === String(b);
+const sameTiming = (a: Task | Step, b: Task | Step) =>
+  sameText(a.id, b.id) && sameText(a.start_time, b.start_time) && sameText(a.status, b.status);
+
+const sameSteps = (a: readonly Step[], b: readonly Step[]) =>
+  a.length === b.length &&
+  a.every((step, s) => {
+    const other = b[s];
+    return other !== undefined && sameTiming(step, other);
+  });
+
+export function sameReminderTimings(a: readonly Task[], b: readonly Task[]): boolean {
+  return (
+    a.length === b.length &&
+    a.every((taskA, i) => {
+      const taskB = b[i];
+      return taskB !== undefined && sameTiming(taskA, taskB) && sameSteps(taskA.steps ?? [], taskB.steps ?? []);
     })
-    .join('|');
+  );
 }
 
 export function computeNextDelay(tasks: readonly Task[], now: number = Date.now()): number {
@@ -147,7 +161,7 @@ export function createReminderScheduler(
   const sentTaskKeys = new Set<string>();
   const sentStepKeys = new Set<string>();
   let checkTimer: Timer | undefined;
-  let signature = '';
+  // The last list seen; an empty one counts as none seen yet.
   let tasks: readonly Task[] = [];
 
   // The lines of a start with a lead time due; returns the due keys not sent yet, now counted as sent
@@ -250,17 +264,15 @@ export function createReminderScheduler(
 
   return {
     takeTasks(next) {
+      const changed = tasks.length > 0 && !sameReminderTimings(tasks, next);
       tasks = next;
-      const nextSignature = taskSignature(next);
-      if (signature !== '' && signature !== nextSignature) {
+      if (changed) {
         log('[Reminder] Task data changed, clearing notification state');
-        signature = nextSignature;
         sentTaskKeys.clear();
         sentStepKeys.clear();
         checkReminders();
         return;
       }
-      signature = nextSignature;
       scheduleNextCheck();
     },
     stop() {
