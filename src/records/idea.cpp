@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 3> status_names{"Pending", "Archived", "I
 const RecordSpec<Idea, 8> idea_spec{
     "Idea",
     {{
-        {"id", true, [](JsonReader& r, Idea& i) { i.id = r.read_string(); }},
+        {"id", true, [](JsonReader& r, Idea& i) { i.id = read_transient_string(r); }},
         {"title", false, [](JsonReader& r, Idea& i) { i.title = r.read_string(); }},
         {"content", true, [](JsonReader& r, Idea& i) { i.content = r.read_string(); }},
         {"status", true,

@@ -47,9 +47,17 @@ std::optional<bool> read_optional_bool(JsonReader& reader) {
   return reader.read_bool();
 }
 
+std::string_view read_transient_string(JsonReader& reader) {
+  thread_local std::string buffer;
+  // An odd file's long text is not kept beyond the next read.
+  if (buffer.capacity() > 4096) buffer = std::string();
+  reader.read_string(buffer);
+  return buffer;
+}
+
 UtcTime read_utc_time(JsonReader& reader) {
   if (reader.peek() != JsonReader::Kind::String) reader.fail_invalid_type("an RFC 3339 formatted date and time string");
-  auto time = parse_rfc3339(reader.read_string());
+  auto time = parse_rfc3339(read_transient_string(reader));
   if (!time) reader.fail(time.error());
   return time.value();
 }

@@ -43,7 +43,9 @@ void read_record_by_key(JsonReader& reader, T& record, const RecordSpec<T, N>& s
   static_assert(N <= 32, "the seen-fields mask holds 32 fields");
   reader.begin_object();
   std::uint32_t seen = 0;
-  std::string key;
+  // One buffer for the keys of every record this thread reads, nested ones too: a key is looked at
+  // only before its value is read. A key of its own was a heap block for each record of a file.
+  thread_local std::string key;
   while (reader.next_member(key)) {
     std::size_t index = 0;
     while (index < N && spec.fields[index].name != key) ++index;
@@ -106,6 +108,9 @@ std::vector<std::string> read_string_list(JsonReader& reader);
 std::vector<std::int32_t> read_i32_list(JsonReader& reader);
 std::optional<bool> read_optional_bool(JsonReader& reader);
 UtcTime read_utc_time(JsonReader& reader);
+// The next string, read into a buffer this thread reuses: for a field kept in another form (a time, a
+// short text), so that reading it makes no heap block of its own. Valid until the next call.
+std::string_view read_transient_string(JsonReader& reader);
 
 // Enumerations: a variant name as a string, or a map with the name as its only key and null as value.
 std::optional<int> find_variant(std::string_view name, std::span<const std::string_view> names);

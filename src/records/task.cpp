@@ -14,13 +14,13 @@ constexpr std::array<std::string_view, 4> status_names{"Pending", "InProgress", 
 const RecordSpec<Step, 8> step_spec{
     "Step",
     {{
-        {"id", true, [](JsonReader& r, Step& s) { s.id = r.read_string(); }},
+        {"id", true, [](JsonReader& r, Step& s) { s.id = read_transient_string(r); }},
         {"content", true, [](JsonReader& r, Step& s) { s.content = r.read_string(); }},
         {"status", true,
          [](JsonReader& r, Step& s) { s.status = static_cast<StepStatus>(read_variant(r, status_names)); }},
         {"created_at", true, [](JsonReader& r, Step& s) { s.created_at = read_utc_time(r); }},
-        {"start_time", false, [](JsonReader& r, Step& s) { s.start_time = r.read_string(); }},
-        {"end_time", false, [](JsonReader& r, Step& s) { s.end_time = r.read_string(); }},
+        {"start_time", false, [](JsonReader& r, Step& s) { s.start_time = read_transient_string(r); }},
+        {"end_time", false, [](JsonReader& r, Step& s) { s.end_time = read_transient_string(r); }},
         {"description", false, [](JsonReader& r, Step& s) { s.description = r.read_string(); }},
         {"notification_enabled", false, [](JsonReader& r, Step& s) { s.notification_enabled = read_optional_bool(r); }},
     }},
@@ -37,15 +37,15 @@ Step read_step_record(JsonReader& reader) {
 const RecordSpec<Task, 10> task_spec{
     "Task",
     {{
-        {"id", true, [](JsonReader& r, Task& t) { t.id = r.read_string(); }},
+        {"id", true, [](JsonReader& r, Task& t) { t.id = read_transient_string(r); }},
         {"title", true, [](JsonReader& r, Task& t) { t.title = r.read_string(); }},
         {"steps", true, [](JsonReader& r, Task& t) { t.steps = read_list<Step>(r, read_step_record); }},
         {"status", false,
          [](JsonReader& r, Task& t) { t.status = static_cast<TaskStatus>(read_variant(r, status_names)); }},
         {"created_at", true, [](JsonReader& r, Task& t) { t.created_at = read_utc_time(r); }},
         {"updated_at", true, [](JsonReader& r, Task& t) { t.updated_at = read_utc_time(r); }},
-        {"start_time", false, [](JsonReader& r, Task& t) { t.start_time = r.read_string(); }},
-        {"end_time", false, [](JsonReader& r, Task& t) { t.end_time = r.read_string(); }},
+        {"start_time", false, [](JsonReader& r, Task& t) { t.start_time = read_transient_string(r); }},
+        {"end_time", false, [](JsonReader& r, Task& t) { t.end_time = read_transient_string(r); }},
         {"description", false, [](JsonReader& r, Task& t) { t.description = r.read_string(); }},
         {"notification_enabled", false, [](JsonReader& r, Task& t) { t.notification_enabled = read_optional_bool(r); }},
     }},
@@ -104,8 +104,8 @@ void emit_task(JsonWriter& w, const Task& task) {
 
 }  // namespace
 
-std::string default_start_time() { return "2025-01-01T09:00"; }
-std::string default_end_time() { return "2025-01-01T18:00"; }
+LocalTimeText default_start_time() { return "2025-01-01T09:00"; }
+LocalTimeText default_end_time() { return "2025-01-01T18:00"; }
 
 Result<std::vector<Task>> read_task_list(std::string_view json_text) {
   return read_json_text<std::vector<Task>>(json_text,

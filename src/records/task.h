@@ -41,8 +41,8 @@ struct Task {
   std::optional<bool> notification_enabled;
 };
 
-std::string default_start_time();  // "2025-01-01T09:00"
-std::string default_end_time();    // "2025-01-01T18:00"
+LocalTimeText default_start_time();  // "2025-01-01T09:00"
+LocalTimeText default_end_time();    // "2025-01-01T18:00"
 
 // Readers of whole JSON texts (strict: one value, white space around it only).
 Result<std::vector<Task>> read_task_list(std::string_view json_text);
