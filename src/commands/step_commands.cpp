@@ -34,20 +34,20 @@ TaskStatus roll_up_task_status(const std::vector<Step>& steps) {
   return std::any_of(steps.begin(), steps.end(), is_open) ? TaskStatus::InProgress : TaskStatus::Completed;
 }
 
-Result<Step> add_step(AppState& state, const std::string& task_id, std::string content,
-                      std::optional<std::string> start_time, std::optional<std::string> end_time,
-                      std::optional<std::string> description, std::optional<StepStatus> status) {
+Result<Step> add_step(AppState& state, const std::string& task_id, std::string_view content,
+                      const std::optional<std::string>& start_time, const std::optional<std::string>& end_time,
+                      const std::optional<std::string>& description, std::optional<StepStatus> status) {
   auto tasks = state.tasks.lock();
   Task* task = find_by_id(*tasks, task_id);
   if (task == nullptr) return Error{std::string(task_not_found)};
   Step step;
   step.id = new_uuid_v4_text();
   step.created_at = utc_now();
-  step.content = std::move(content);
+  step.content = content;
   step.status = status.value_or(StepStatus::Pending);
-  step.start_time = start_time ? std::move(*start_time) : default_start_time();
-  step.end_time = end_time ? std::move(*end_time) : default_end_time();
-  step.description = description ? std::move(*description) : std::string();
+  step.start_time = start_time ? LocalTimeText(*start_time) : default_start_time();
+  step.end_time = end_time ? LocalTimeText(*end_time) : default_end_time();
+  step.description = description.value_or(std::string());
   task->steps.push_back(step);
   task->status = roll_up_task_status(task->steps);
   task->updated_at = utc_now();  // a second reading, after the step's own
@@ -93,20 +93,20 @@ Status delete_step(AppState& state, const std::string& task_id, const std::strin
 }
 
 Status update_step_content(AppState& state, const std::string& task_id, const std::string& step_id,
-                           std::string content) {
-  return change_step(state, task_id, step_id, [&](Task&, Step& step) { step.content = std::move(content); });
+                           std::string_view content) {
+  return change_step(state, task_id, step_id, [&](Task&, Step& step) { step.content = content; });
 }
 
 Status update_step_description(AppState& state, const std::string& task_id, const std::string& step_id,
-                               std::string description) {
-  return change_step(state, task_id, step_id, [&](Task&, Step& step) { step.description = std::move(description); });
+                               std::string_view description) {
+  return change_step(state, task_id, step_id, [&](Task&, Step& step) { step.description = description; });
 }
 
-Status update_step_time(AppState& state, const std::string& task_id, const std::string& step_id, std::string start_time,
-                        std::string end_time) {
+Status update_step_time(AppState& state, const std::string& task_id, const std::string& step_id,
+                        std::string_view start_time, std::string_view end_time) {
   return change_step(state, task_id, step_id, [&](Task&, Step& step) {
-    step.start_time = std::move(start_time);
-    step.end_time = std::move(end_time);
+    step.start_time = start_time;
+    step.end_time = end_time;
   });
 }
 
@@ -120,10 +120,10 @@ namespace {
 CommandAnswer invoke_add_step(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](const std::string& task_id, std::string content, std::optional<std::string> start,
-          std::optional<std::string> end, std::optional<std::string> description, std::optional<StepStatus> status) {
-        return add_step(context.state, task_id, std::move(content), std::move(start), std::move(end),
-                        std::move(description), status);
+      [&](const std::string& task_id, const std::string& content, const std::optional<std::string>& start,
+          const std::optional<std::string>& end, const std::optional<std::string>& description,
+          std::optional<StepStatus> status) {
+        return add_step(context.state, task_id, content, start, end, description, status);
       },
       Text{"taskId"}, Text{"content"}, OptionalText{"startTime"}, OptionalText{"endTime"}, OptionalText{"description"},
       OptionalStepStatusArg{"status"});
@@ -159,8 +159,8 @@ CommandAnswer invoke_delete_step(CommandContext& context, const CommandRequest& 
 CommandAnswer invoke_update_step_content(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](const std::string& task_id, const std::string& step_id, std::string content) {
-        return update_step_content(context.state, task_id, step_id, std::move(content));
+      [&](const std::string& task_id, const std::string& step_id, const std::string& content) {
+        return update_step_content(context.state, task_id, step_id, content);
       },
       Text{"taskId"}, Text{"stepId"}, Text{"content"});
 }
@@ -168,8 +168,8 @@ CommandAnswer invoke_update_step_content(CommandContext& context, const CommandR
 CommandAnswer invoke_update_step_description(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](const std::string& task_id, const std::string& step_id, std::string description) {
-        return update_step_description(context.state, task_id, step_id, std::move(description));
+      [&](const std::string& task_id, const std::string& step_id, const std::string& description) {
+        return update_step_description(context.state, task_id, step_id, description);
       },
       Text{"taskId"}, Text{"stepId"}, Text{"description"});
 }
@@ -177,8 +177,8 @@ CommandAnswer invoke_update_step_description(CommandContext& context, const Comm
 CommandAnswer invoke_update_step_time(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](const std::string& task_id, const std::string& step_id, std::string start, std::string end) {
-        return update_step_time(context.state, task_id, step_id, std::move(start), std::move(end));
+      [&](const std::string& task_id, const std::string& step_id, const std::string& start, const std::string& end) {
+        return update_step_time(context.state, task_id, step_id, start, end);
       },
       Text{"taskId"}, Text{"stepId"}, Text{"startTime"}, Text{"endTime"});
 }

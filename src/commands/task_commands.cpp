@@ -15,19 +15,19 @@ CommandAnswer get_tasks(AppState& state) {
   return list_answer(*tasks, write_task_list);
 }
 
-Result<Task> create_task(AppState& state, std::string title, std::optional<std::string> start_time,
-                         std::optional<std::string> end_time, std::optional<std::string> description) {
+Result<Task> create_task(AppState& state, std::string_view title, const std::optional<std::string>& start_time,
+                         const std::optional<std::string>& end_time, const std::optional<std::string>& description) {
   auto tasks = state.tasks.lock();
   const UtcTime now = utc_now();
   Task task;
   task.id = new_uuid_v4_text();
-  task.title = std::move(title);
+  task.title = title;
   task.status = TaskStatus::Pending;
   task.created_at = now;
   task.updated_at = now;
-  task.start_time = start_time ? std::move(*start_time) : default_start_time();
-  task.end_time = end_time ? std::move(*end_time) : default_end_time();
-  task.description = description ? std::move(*description) : std::string();
+  task.start_time = start_time ? LocalTimeText(*start_time) : default_start_time();
+  task.end_time = end_time ? LocalTimeText(*end_time) : default_end_time();
+  task.description = description.value_or(std::string());
   tasks->push_back(task);
   if (Status saved = save_tasks(*tasks); !saved) return Error{saved.error()};
   return task;
@@ -39,24 +39,25 @@ Status delete_task(AppState& state, const std::string& task_id) {
   return save_tasks(*tasks);
 }
 
-Status update_task_title(AppState& state, const std::string& task_id, std::string title) {
+Status update_task_title(AppState& state, const std::string& task_id, std::string_view title) {
   return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
-    task.title = std::move(title);
+    task.title = title;
     return Status::success();
   });
 }
 
-Status update_task_time(AppState& state, const std::string& task_id, std::string start_time, std::string end_time) {
+Status update_task_time(AppState& state, const std::string& task_id, std::string_view start_time,
+                        std::string_view end_time) {
   return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
-    task.start_time = std::move(start_time);
-    task.end_time = std::move(end_time);
+    task.start_time = start_time;
+    task.end_time = end_time;
     return Status::success();
   });
 }
 
-Status update_task_description(AppState& state, const std::string& task_id, std::string description) {
+Status update_task_description(AppState& state, const std::string& task_id, std::string_view description) {
   return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
-    task.description = std::move(description);
+    task.description = description;
     return Status::success();
   });
 }
@@ -95,9 +96,9 @@ CommandAnswer invoke_get_tasks(CommandContext& context, const CommandRequest& re
 CommandAnswer invoke_create_task(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](std::string title, std::optional<std::string> start, std::optional<std::string> end,
-          std::optional<std::string> description) {
-        return create_task(context.state, std::move(title), std::move(start), std::move(end), std::move(description));
+      [&](const std::string& title, const std::optional<std::string>& start, const std::optional<std::string>& end,
+          const std::optional<std::string>& description) {
+        return create_task(context.state, title, start, end, description);
       },
       Text{"title"}, OptionalText{"startTime"}, OptionalText{"endTime"}, OptionalText{"description"});
 }
@@ -110,8 +111,8 @@ CommandAnswer invoke_delete_task(CommandContext& context, const CommandRequest& 
 CommandAnswer invoke_update_task_title(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](const std::string& task_id, std::string title) {
-        return update_task_title(context.state, task_id, std::move(title));
+      [&](const std::string& task_id, const std::string& title) {
+        return update_task_title(context.state, task_id, title);
       },
       Text{"taskId"}, Text{"title"});
 }
@@ -119,8 +120,8 @@ CommandAnswer invoke_update_task_title(CommandContext& context, const CommandReq
 CommandAnswer invoke_update_task_time(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](const std::string& task_id, std::string start, std::string end) {
-        return update_task_time(context.state, task_id, std::move(start), std::move(end));
+      [&](const std::string& task_id, const std::string& start, const std::string& end) {
+        return update_task_time(context.state, task_id, start, end);
       },
       Text{"taskId"}, Text{"startTime"}, Text{"endTime"});
 }
@@ -128,8 +129,8 @@ CommandAnswer invoke_update_task_time(CommandContext& context, const CommandRequ
 CommandAnswer invoke_update_task_description(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
-      [&](const std::string& task_id, std::string description) {
-        return update_task_description(context.state, task_id, std::move(description));
+      [&](const std::string& task_id, const std::string& description) {
+        return update_task_description(context.state, task_id, description);
       },
       Text{"taskId"}, Text{"description"});
 }

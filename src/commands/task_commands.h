@@ -15,12 +15,13 @@ inline constexpr std::string_view task_not_found = "Task not found";
 
 // The whole list as the page receives it, written under the list's lock without a copy of the list.
 CommandAnswer get_tasks(AppState& state);
-Result<Task> create_task(AppState& state, std::string title, std::optional<std::string> start_time,
-                         std::optional<std::string> end_time, std::optional<std::string> description);
+Result<Task> create_task(AppState& state, std::string_view title, const std::optional<std::string>& start_time,
+                         const std::optional<std::string>& end_time, const std::optional<std::string>& description);
 Status delete_task(AppState& state, const std::string& task_id);
-Status update_task_title(AppState& state, const std::string& task_id, std::string title);
-Status update_task_time(AppState& state, const std::string& task_id, std::string start_time, std::string end_time);
-Status update_task_description(AppState& state, const std::string& task_id, std::string description);
+Status update_task_title(AppState& state, const std::string& task_id, std::string_view title);
+Status update_task_time(AppState& state, const std::string& task_id, std::string_view start_time,
+                        std::string_view end_time);
+Status update_task_description(AppState& state, const std::string& task_id, std::string_view description);
 // Any status by hand; it stands until the next roll-up from the steps.
 Status update_task_status(AppState& state, const std::string& task_id, TaskStatus status);
 Status update_task_notification(AppState& state, const std::string& task_id, std::optional<bool> enabled);

@@ -98,6 +98,8 @@ class ShortText {
 using RecordId = ShortText<39>;
 // A start or end time as the pages store it, "YYYY-MM-DDTHH:MM".
 using LocalTimeText = ShortText<23>;
+// A title, content or description: never larger than a standard string, and 23 bytes fit inline.
+using RecordText = ShortText<23>;
 
 }  // namespace pindle
 

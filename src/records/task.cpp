@@ -15,13 +15,13 @@ const RecordSpec<Step, 8> step_spec{
     "Step",
     {{
         {"id", true, [](JsonReader& r, Step& s) { s.id = read_transient_string(r); }},
-        {"content", true, [](JsonReader& r, Step& s) { s.content = r.read_string(); }},
+        {"content", true, [](JsonReader& r, Step& s) { s.content = read_transient_string(r); }},
         {"status", true,
          [](JsonReader& r, Step& s) { s.status = static_cast<StepStatus>(read_variant(r, status_names)); }},
         {"created_at", true, [](JsonReader& r, Step& s) { s.created_at = read_utc_time(r); }},
         {"start_time", false, [](JsonReader& r, Step& s) { s.start_time = read_transient_string(r); }},
         {"end_time", false, [](JsonReader& r, Step& s) { s.end_time = read_transient_string(r); }},
-        {"description", false, [](JsonReader& r, Step& s) { s.description = r.read_string(); }},
+        {"description", false, [](JsonReader& r, Step& s) { s.description = read_transient_string(r); }},
         {"notification_enabled", false, [](JsonReader& r, Step& s) { s.notification_enabled = read_optional_bool(r); }},
     }},
 };
@@ -38,7 +38,7 @@ const RecordSpec<Task, 10> task_spec{
     "Task",
     {{
         {"id", true, [](JsonReader& r, Task& t) { t.id = read_transient_string(r); }},
-        {"title", true, [](JsonReader& r, Task& t) { t.title = r.read_string(); }},
+        {"title", true, [](JsonReader& r, Task& t) { t.title = read_transient_string(r); }},
         {"steps", true, [](JsonReader& r, Task& t) { t.steps = read_list<Step>(r, read_step_record); }},
         {"status", false,
          [](JsonReader& r, Task& t) { t.status = static_cast<TaskStatus>(read_variant(r, status_names)); }},
@@ -46,7 +46,7 @@ const RecordSpec<Task, 10> task_spec{
         {"updated_at", true, [](JsonReader& r, Task& t) { t.updated_at = read_utc_time(r); }},
         {"start_time", false, [](JsonReader& r, Task& t) { t.start_time = read_transient_string(r); }},
         {"end_time", false, [](JsonReader& r, Task& t) { t.end_time = read_transient_string(r); }},
-        {"description", false, [](JsonReader& r, Task& t) { t.description = r.read_string(); }},
+        {"description", false, [](JsonReader& r, Task& t) { t.description = read_transient_string(r); }},
         {"notification_enabled", false, [](JsonReader& r, Task& t) { t.notification_enabled = read_optional_bool(r); }},
     }},
 };

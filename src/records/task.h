@@ -19,25 +19,25 @@ enum class StepStatus { Pending = 0, InProgress = 1, Completed = 2, Skipped = 3 
 
 struct Step {
   RecordId id;
-  std::string content;
+  RecordText content;
   StepStatus status = StepStatus::Pending;
   UtcTime created_at;
   LocalTimeText start_time;
   LocalTimeText end_time;
-  std::string description;
+  RecordText description;
   std::optional<bool> notification_enabled;
 };
 
 struct Task {
   RecordId id;
-  std::string title;
+  RecordText title;
   std::vector<Step> steps;
   TaskStatus status = TaskStatus::Pending;
   UtcTime created_at;
   UtcTime updated_at;
   LocalTimeText start_time;
   LocalTimeText end_time;
-  std::string description;
+  RecordText description;
   std::optional<bool> notification_enabled;
 };
 
