@@ -144,6 +144,14 @@ function memoryOnce(pid) {
   }
   return { pss, private: privateKb, byName };
 }
+// The inspector needs the developer extras, with which WebKit keeps each page's last 100 console messages
+// (about 4 MiB at 10,000 tasks, of the task list's sort and reminder lines); a user's program keeps none.
+// Memory is read after the pages' consoles are cleared and a collection has freed what they held.
+async function clearConsoles(pages) {
+  for (const page of pages) await page.evaluate("console.clear(), true");
+  for (const page of pages) await page.send("Heap.gc");
+}
+
 const webProcess = (pid) => family(pid).find((p) => processName(p).startsWith("WebKitWebProces"));
 const shortName = (name) =>
   name.startsWith("WebKitWebProces") ? "web" : name.startsWith("WebKitNetworkPr") ? "network" : "program";
@@ -400,6 +408,7 @@ async function startupRows() {
 async function sessionRows() {
   const minimal = await startMini();
   await settle(minimal.app.pid);
+  await clearConsoles([minimal.page]);
   const minimalMemory = await memory(minimal.app.pid);
   await minimal.app.stop();
 
@@ -412,12 +421,14 @@ async function sessionRows() {
     const { app, pages } = await startPindle(tasks);
     try {
       await settle(app.pid);
+      await clearConsoles(Object.values(pages));
       const loaded = await memory(app.pid);
       await getTasksRow(count, pages);
       await blockingRow(count, pages);
       await saveRow(count, app, pages, tasks);
       clicks.set(count, await clickTimes(app, pages));
       await settle(app.pid);
+      await clearConsoles(Object.values(pages));
       const used = await memory(app.pid);
       pss.set(count, { loaded, used });
       // Last, since the ball's page then keeps a list it never needs.
