@@ -2,25 +2,8 @@
 // copied the list first, or a record at a time, would show here as thousands for a list of thousands.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "../records/allocation_count.h"
 #include "command_fixture.h"
-
-namespace {
-
-// The allocations of the thread that counts, while it counts.
-thread_local std::size_t* counting = nullptr;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting != nullptr) ++*counting;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace pindle::testing {
 namespace {
@@ -40,10 +23,8 @@ class Allocations : public CommandTest {
   // next answer reserves).
   std::size_t allocations_of(std::string_view name, std::string_view args) {
     (void)call(name, args);
-    std::size_t allocations = 0;
-    counting = &allocations;
-    const std::string answer = call(name, args);
-    counting = nullptr;
+    std::string answer;
+    const std::size_t allocations = allocations_during([&] { answer = call(name, args); });
     EXPECT_TRUE(answer.starts_with("ok ")) << answer.substr(0, 200);
     return allocations;
   }

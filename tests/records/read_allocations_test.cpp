@@ -3,29 +3,13 @@
 // show here as several per task.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "allocation_count.h"
 #include "records/task.h"
-
-namespace {
-
-// The allocations of the thread that counts, while it counts.
-thread_local std::size_t* counting = nullptr;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting != nullptr) ++*counting;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace pindle {
 namespace {
@@ -56,12 +40,7 @@ std::string task_file(int count) {
 }
 
 std::size_t allocations_of_reading(const std::string& text) {
-  std::size_t allocations = 0;
-  counting = &allocations;
-  const auto tasks = read_task_list(text);
-  counting = nullptr;
-  EXPECT_TRUE(tasks.ok());
-  return allocations;
+  return testing::allocations_during([&] { EXPECT_TRUE(read_task_list(text).ok()); });
 }
 
 TEST(ReadAllocations, ATaskOfUsualFieldsNeedsBlocksOnlyForItsStepList) {
