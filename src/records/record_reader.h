@@ -46,6 +46,7 @@ void read_record_by_key(JsonReader& reader, T& record, const RecordSpec<T, N>& s
   // One buffer for the keys of every record this thread reads, nested ones too: a key is looked at
   // only before its value is read. A key of its own was a heap block for each record of a file.
   thread_local std::string key;
+  if (key.capacity() > 4096) key = std::string();  // an odd file's long key is not kept
   while (reader.next_member(key)) {
     std::size_t index = 0;
     while (index < N && spec.fields[index].name != key) ++index;
