@@ -47,7 +47,7 @@ Result<Step> add_step(AppState& state, const std::string& task_id, std::string_v
   step.status = status.value_or(StepStatus::Pending);
   step.start_time = start_time ? LocalTimeText(*start_time) : default_start_time();
   step.end_time = end_time ? LocalTimeText(*end_time) : default_end_time();
-  step.description = description.value_or(std::string());
+  if (description) step.description = *description;
   task->steps.push_back(step);
   task->status = roll_up_task_status(task->steps);
   task->updated_at = utc_now();  // a second reading, after the step's own

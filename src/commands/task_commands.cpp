@@ -27,7 +27,7 @@ Result<Task> create_task(AppState& state, std::string_view title, const std::opt
   task.updated_at = now;
   task.start_time = start_time ? LocalTimeText(*start_time) : default_start_time();
   task.end_time = end_time ? LocalTimeText(*end_time) : default_end_time();
-  task.description = description.value_or(std::string());
+  if (description) task.description = *description;
   tasks->push_back(task);
   if (Status saved = save_tasks(*tasks); !saved) return Error{saved.error()};
   return task;
