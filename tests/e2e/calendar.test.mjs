@@ -89,8 +89,16 @@ async function waitForSize(id, width, height) {
   });
 }
 
-// A real click on the middle of the first element that matches.
+// A real click on the middle of the first element that matches. The page lays itself out for a new
+// window size a little after the window has it (the header's tabs move with the width): the element's
+// place is read once the page has the window's size and has painted it.
 async function clickOn(page, windowId, selector) {
+  const { width, height } = await x.geometry(windowId);
+  await waitFor(
+    () => page.evaluate(`window.innerWidth === ${width} && window.innerHeight === ${height} &&
+      new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))`),
+    { what: `the page laid out for ${width} x ${height}` },
+  );
   const [cx, cy] = await waitFor(
     () => page.evaluate(`(() => {
       const box = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect();
