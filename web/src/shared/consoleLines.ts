@@ -36,22 +36,20 @@ export function lineText(parts: readonly unknown[]): string {
 const writeToConsole = (text: string) => console.log('%s', text);
 
 export function createConsoleLines(write: (text: string) => void = writeToConsole): ConsoleLines {
-  // The waiting lines as one text grown by concatenation, which the engine keeps as a tree of the
-  // lines: the console, read by nobody, never flattens it. A join copied every line of a check into
-  // fresh memory, some 20 MB a minute at 10,000 tasks.
-  let waiting = '';
-  let lines = 0;
+  // The waiting texts, joined once when written: no line is copied on its own first.
+  const waiting: string[] = [];
+  let chars = 0;
   const flush = () => {
-    if (lines === 0) return;
-    const text = waiting;
-    waiting = '';
-    lines = 0;
+    if (waiting.length === 0) return;
+    const text = waiting.join('\n');
+    waiting.length = 0;
+    chars = 0;
     write(text);
   };
   const text = (line: string) => {
-    if (lines > 0 && waiting.length + 1 + line.length > CONSOLE_BATCH_CHARS) flush();
-    waiting = lines === 0 ? line : waiting + '\n' + line;
-    ++lines;
+    if (waiting.length > 0 && chars + 1 + line.length > CONSOLE_BATCH_CHARS) flush();
+    chars += (waiting.length === 0 ? 0 : 1) + line.length;
+    waiting.push(line);
   };
   return { line: (...parts) => text(lineText(parts)), text, flush };
 }
