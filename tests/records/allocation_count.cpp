@@ -3,14 +3,20 @@
 #include <cstdlib>
 #include <new>
 
+namespace {
+
+thread_local std::size_t* counting = nullptr;
+
+}  // namespace
+
 namespace pindle::testing {
 
-thread_local std::size_t* allocation_counter = nullptr;
+void count_allocations_into(std::size_t* counter) { counting = counter; }
 
 }  // namespace pindle::testing
 
 void* operator new(std::size_t size) {
-  if (pindle::testing::allocation_counter != nullptr) ++*pindle::testing::allocation_counter;
+  if (counting != nullptr) ++*counting;
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }

@@ -5,14 +5,15 @@
 
 namespace pindle::testing {
 
-extern thread_local std::size_t* allocation_counter;
+// Where this thread's allocations are counted from now on; none stops the count.
+void count_allocations_into(std::size_t* counter);
 
 template <class Counted>
 std::size_t allocations_during(Counted&& counted) {
   std::size_t allocations = 0;
-  allocation_counter = &allocations;
+  count_allocations_into(&allocations);
   counted();
-  allocation_counter = nullptr;
+  count_allocations_into(nullptr);
   return allocations;
 }
 
