@@ -16,7 +16,8 @@ namespace pindle {
 
 template <std::size_t Inline>
 class ShortText {
-  static_assert(Inline >= sizeof(char*) + sizeof(std::size_t) && Inline < 255);
+  // The length byte is the last of the storage, so the whole text is Inline + 1 bytes.
+  static_assert(Inline >= sizeof(char*) + sizeof(std::size_t) && Inline < 255 && (Inline + 1) % alignof(char*) == 0);
 
  public:
   // It takes and gives plain text without a cast, like the standard string it stands in for.
@@ -29,7 +30,10 @@ class ShortText {
   ~ShortText() { release(); }
 
   // Each assignment builds the new text first, so a text made from this one's own bytes is safe.
-  ShortText& operator=(const ShortText& other) { return *this = other.view(); }
+  ShortText& operator=(const ShortText& other) {
+    if (this != &other) *this = other.view();
+    return *this;
+  }
   ShortText& operator=(ShortText&& other) noexcept {
     if (this != &other) {
       release();
@@ -45,7 +49,9 @@ class ShortText {
   ShortText& operator=(const char* text) { return *this = std::string_view(text); }
 
   std::string_view view() const noexcept {
-    return on_heap() ? std::string_view(heap_.data, heap_.size) : std::string_view(inline_, inline_size_);
+    if (!on_heap()) return std::string_view(bytes_, length_byte());
+    const Heap block = heap();
+    return std::string_view(block.data, block.size);
   }
   operator std::string_view() const noexcept { return view(); }
   std::string str() const { return std::string(view()); }
@@ -53,7 +59,7 @@ class ShortText {
   bool empty() const noexcept { return size() == 0; }
   const char* data() const noexcept { return view().data(); }
   // Whether the text sits on the heap (longer than `Inline` bytes).
-  bool on_heap() const noexcept { return inline_size_ == heap_mark; }
+  bool on_heap() const noexcept { return length_byte() == heap_mark; }
 
   friend bool operator==(const ShortText& a, std::string_view b) noexcept { return a.view() == b; }
   friend std::ostream& operator<<(std::ostream& out, const ShortText& text) { return out << text.view(); }
@@ -65,33 +71,37 @@ class ShortText {
     std::size_t size;
   };
 
+  unsigned char length_byte() const noexcept { return static_cast<unsigned char>(bytes_[Inline]); }
+  void set_length_byte(unsigned char value) noexcept { bytes_[Inline] = static_cast<char>(value); }
+  Heap heap() const noexcept {
+    Heap block;
+    std::memcpy(&block, bytes_, sizeof block);
+    return block;
+  }
+
   void set(std::string_view text) {
     if (text.size() <= Inline) {
-      if (!text.empty()) std::memcpy(inline_, text.data(), text.size());
-      inline_size_ = static_cast<unsigned char>(text.size());
+      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+      set_length_byte(static_cast<unsigned char>(text.size()));
       return;
     }
-    heap_.data = new char[text.size()];
-    std::memcpy(heap_.data, text.data(), text.size());
-    heap_.size = text.size();
-    inline_size_ = heap_mark;
+    const Heap block{new char[text.size()], text.size()};
+    std::memcpy(block.data, text.data(), text.size());
+    std::memcpy(bytes_, &block, sizeof block);
+    set_length_byte(heap_mark);
   }
   // Moves the other's bytes here (a heap pointer never points into its owner) and leaves it empty.
   void take(ShortText& other) noexcept {
-    std::memcpy(inline_, other.inline_, Inline);
-    inline_size_ = other.inline_size_;
-    other.inline_size_ = 0;
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.set_length_byte(0);
   }
   void release() noexcept {
-    if (on_heap()) delete[] heap_.data;
-    inline_size_ = 0;
+    if (on_heap()) delete[] heap().data;
+    set_length_byte(0);
   }
 
-  union {
-    char inline_[Inline]{};
-    Heap heap_;
-  };
-  unsigned char inline_size_ = 0;
+  // The text itself, or a heap block's pointer and size; the last byte is the inline length or heap_mark.
+  alignas(char*) char bytes_[Inline + 1]{};
 };
 
 // A record's id: a UUID's 36 characters fit inline.

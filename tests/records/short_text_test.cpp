@@ -63,6 +63,9 @@ TEST(ShortText, AssignsAPieceOfItself) {
 TEST(ShortText, RecordFieldsOfUsualLengthNeedNoHeap) {
   EXPECT_FALSE(RecordId("6f1c1b36-1f0e-4c73-9a57-5d1ad8b2c0e4").on_heap());
   EXPECT_FALSE(LocalTimeText("2025-01-01T09:00").on_heap());
+  // The length byte sits in the storage: no padding after it.
+  EXPECT_EQ(sizeof(RecordId), 40u);
+  EXPECT_EQ(sizeof(LocalTimeText), 24u);
 }
 
 }  // namespace
