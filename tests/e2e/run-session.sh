@@ -113,6 +113,18 @@ if ((wm)); then
   # On a loaded machine openbox now and then never takes the screen; a second start does.
   start_openbox || { cat "$tmp/openbox.log" >&2; kill "${helpers[-1]}" 2>/dev/null; start_openbox; } ||
     { cat "$tmp/openbox.log" >&2; exit 1; }
+  # The first key from xdotool's keyboard makes the server take that keyboard's keymap, and openbox then
+  # drops and takes again all its key bindings: a binding's second key pressed meanwhile (the "d" of
+  # super+d) went to the focused window. A key now, then a request openbox answers after it, so that
+  # the command's first key finds the bindings in place.
+  xdotool key shift
+  # Set once openbox has started up; a count asked before would be set back by its start.
+  wait_for "openbox's desktops" sh -c 'xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= [0-9]*$"' || exit 1
+  desktops=$(xprop -root _NET_NUMBER_OF_DESKTOPS | grep -o '[0-9]*$')
+  for count in $((desktops + 1)) "$desktops"; do
+    xdotool set_num_desktops "$count"
+    wait_for "openbox's desktop count" sh -c "xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q '= $count\$'" || exit 1
+  done
 fi
 if ((compositor)); then
   xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
