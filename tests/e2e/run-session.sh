@@ -121,9 +121,10 @@ if ((wm)); then
   # Set once openbox has started up; a count asked before would be set back by its start.
   wait_for "openbox's desktops" sh -c 'xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= [0-9]*$"' || exit 1
   desktops=$(xprop -root _NET_NUMBER_OF_DESKTOPS | grep -o '[0-9]*$')
+  # Asked again until answered: now and then openbox, just started, drops the first request.
   for count in $((desktops + 1)) "$desktops"; do
-    xdotool set_num_desktops "$count"
-    wait_for "openbox's desktop count" sh -c "xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q '= $count\$'" || exit 1
+    wait_for "openbox's desktop count" sh -c \
+      "xdotool set_num_desktops $count && xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q '= $count\$'" || exit 1
   done
 fi
 if ((compositor)); then
