@@ -47,10 +47,13 @@ std::optional<bool> read_optional_bool(JsonReader& reader) {
   return reader.read_bool();
 }
 
+void drop_if_grown(std::string& reused) {
+  if (reused.capacity() > 4096) reused = std::string();
+}
+
 std::string_view read_transient_string(JsonReader& reader) {
   thread_local std::string buffer;
-  // An odd file's long text is not kept beyond the next read.
-  if (buffer.capacity() > 4096) buffer = std::string();
+  drop_if_grown(buffer);
   reader.read_string(buffer);
   return buffer;
 }

@@ -38,6 +38,10 @@ struct RecordSpec {
 
 void fail_on_extra_elements(JsonReader& reader, ExtraElements extra, std::size_t fields);
 
+// Empties a per-thread buffer that an odd file's long text or key has grown past 4 KiB, so that it is
+// not kept beyond the next read.
+void drop_if_grown(std::string& reused);
+
 template <class T, std::size_t N>
 void read_record_by_key(JsonReader& reader, T& record, const RecordSpec<T, N>& spec) {
   static_assert(N <= 32, "the seen-fields mask holds 32 fields");
@@ -46,7 +50,7 @@ void read_record_by_key(JsonReader& reader, T& record, const RecordSpec<T, N>& s
   // One buffer for the keys of every record this thread reads, nested ones too: a key is looked at
   // only before its value is read. A key of its own was a heap block for each record of a file.
   thread_local std::string key;
-  if (key.capacity() > 4096) key = std::string();  // an odd file's long key is not kept
+  drop_if_grown(key);
   while (reader.next_member(key)) {
     std::size_t index = 0;
     while (index < N && spec.fields[index].name != key) ++index;
