@@ -75,9 +75,6 @@ int run() {
   if (!gtk_init_check(nullptr, nullptr))
     fatal_startup_error("running the application failed: cannot open the X11 display");
 
-  // The records load beside the rest of start-up; whatever needs them waits for them.
-  std::unique_ptr<AppState> state = start_loading_app_state();
-
   // Host services: the URL opener, dialogs and shell open need nothing up front; the global
   // shortcut is the setup step's; desktop notifications need their service named.
   bool notifications = notify_init("pindle");
@@ -97,19 +94,24 @@ int run() {
   WebviewHost host(host_options(context->config), context->assets, route, open_outside);
   toolkit = std::make_unique<GtkToolkit>(host);
   services = std::make_unique<GtkHostServices>(*toolkit, notifications);
-  ThreadTasks background;
-  DesktopShell shell(*toolkit, *state, background);
-  router = std::make_unique<PageCallRouter>(context->access_table, *services, [&](const CommandRequest& request) {
-    CommandContext command_context{*state, shell};
-    return dispatch_command(command_context, request);
-  });
-
+  // No page call comes before the main loop runs, so the commands can be wired after the windows.
   for (const auto& definition : context->config.windows) {
     if (!definition.create) continue;
     if (auto created = toolkit->create_window(window_spec(definition)); !created) {
       fatal_startup_error(fmt::format("running the setup failed: window `{}`: {}", definition.label, created.error()));
     }
   }
+
+  // The records load beside the rest of start-up; whatever needs them waits for them. Not before the
+  // windows: a large list grows the loader's heap page by page, and the window creation's own mappings
+  // then waited behind each growth for the process's address-space lock.
+  std::unique_ptr<AppState> state = start_loading_app_state();
+  ThreadTasks background;
+  DesktopShell shell(*toolkit, *state, background);
+  router = std::make_unique<PageCallRouter>(context->access_table, *services, [&](const CommandRequest& request) {
+    CommandContext command_context{*state, shell};
+    return dispatch_command(command_context, request);
+  });
   AppIndicatorTray tray;
   X11GlobalShortcut shortcut;
   SetupParts setup{*toolkit, shell, *state, tray, shortcut, context->default_window_icon};
