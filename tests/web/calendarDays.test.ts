@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { tasksOfDay } from '../../web/src/panel/calendar/dayTasks';
 import { lunarDayText } from '../../web/src/panel/calendar/lunar';
-import { popoverPosition, popoverTimeText } from '../../web/src/panel/calendar/popover';
+import { popoverTimeText } from '../../web/src/panel/calendar/popover';
 import { toCalendarInputTime } from '../../web/src/panel/calendar/times';
 import { clampWeekCount } from '../../web/src/shared/calendarWeeks';
 import {
@@ -213,21 +213,6 @@ describe('lunar labels', () => {
 });
 
 describe('popover', () => {
-  const grid = { right: 1000, bottom: 600 };
-  it.each([
-    { x: 100, y: 100, height: 0, place: { left: 110, top: 110 } },
-    // 150 assumed while unmeasured: 460 + 150 passes 600.
-    { x: 100, y: 460, height: 0, place: { left: 110, top: 310 } },
-    { x: 100, y: 450, height: 0, place: { left: 110, top: 460 } },
-    { x: 100, y: 450, height: 220, place: { left: 110, top: 230 } },
-    // The pointer itself is tested, not the shifted corner: 800 + 200 is not past 1000.
-    { x: 800, y: 100, height: 90, place: { left: 810, top: 110 } },
-    { x: 801, y: 100, height: 90, place: { left: 601, top: 110 } },
-    { x: 950, y: 590, height: 120, place: { left: 750, top: 470 } },
-  ])('pointer ($x, $y), height $height', ({ x, y, height, place }) => {
-    expect(popoverPosition(x, y, height, grid)).toEqual(place);
-  });
-
   it('shows both times with a blank for the first T, cut to 16 characters', () => {
     expect(popoverTimeText('2025-03-05T09:00:00', '2025-03-05')).toBe('2025-03-05 09:00 ~ 2025-03-05');
     expect(popoverTimeText('', 'xTyTz')).toBe(' ~ x yTz');

@@ -337,20 +337,28 @@ describe('calendar view', () => {
 
     it('opens above and left of the pointer near the bottom right of the grid', async () => {
       await mount([task]);
-      const grid = q('.calendar-grid');
-      vi.spyOn(grid, 'getBoundingClientRect').mockReturnValue({
-        right: 900,
-        bottom: 500,
-      } as DOMRect);
+      // jsdom lays nothing out: a 1000 x 700 window, the grid below the navigation, and the popover
+      // 280 x 200 wherever its style puts it.
+      vi.spyOn(document.documentElement, 'clientWidth', 'get').mockReturnValue(1000);
+      vi.spyOn(document.documentElement, 'clientHeight', 'get').mockReturnValue(700);
+      const rect = (left: number, top: number, right: number, bottom: number) =>
+        ({ left, top, right, bottom }) as DOMRect;
+      vi.spyOn(q('.calendar-grid'), 'getBoundingClientRect').mockReturnValue(rect(8, 50, 900, 500));
+      const rendered = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (
+        this: HTMLElement,
+      ) {
+        const left = parseFloat(this.style.left);
+        const top = parseFloat(this.style.top);
+        return rect(left, top, left + 280, top + 200);
+      });
       await act(async () => {
-        fireEvent.mouseEnter(q('.cal-task-item'), {
-          clientX: 850,
-          clientY: 420,
-        });
+        fireEvent.mouseEnter(q('.cal-task-item'), { clientX: 850, clientY: 420 });
       });
       const popover = q('.task-popover') as HTMLElement;
-      // Not measured in this document: 150 px high.
-      expect([popover.style.left, popover.style.top]).toEqual(['650px', '270px']);
+      expect([popover.style.left, popover.style.top]).toEqual(['860px', '430px']);
+      // Its right and bottom edges 10 px left of and above the pointer.
+      expect(popover.style.transform).toBe('translate(-300px, -220px)');
+      rendered.mockRestore();
     });
 
     it('the step strikethrough setting off strikes no step', async () => {

@@ -27,6 +27,7 @@ export function PointStatusMenu({ x, y, onChoose, onClose }: PointStatusMenuProp
       className="status-menu"
       left={x}
       top={y}
+      anchor={{ x, y }}
       onChoose={(status) => {
         onClose();
         onChoose(status);

@@ -1,7 +1,8 @@
-import { useLayoutEffect, useRef, type RefObject } from 'react';
+import type { RefObject } from 'react';
 import { isDone, statusLabels, statusMarks } from '../../shared/status';
 import type { Task } from '../../shared/types';
-import { popoverPosition, popoverTimeText } from './popover';
+import { KeptInside } from '../KeptInside';
+import { popoverTimeText } from './popover';
 
 export interface TaskPopoverProps {
   task: Task;
@@ -12,23 +13,12 @@ export interface TaskPopoverProps {
   stepStrikethrough: boolean;
 }
 
-// The hovered task's description, times and steps beside the pointer.
+// The hovered task's description, times and steps beside the pointer, inside the grid: below and right
+// of the pointer where it fits, else above or left of it.
 export function TaskPopover({ task, x, y, grid, taskStrikethrough, stepStrikethrough }: TaskPopoverProps) {
-  const box = useRef<HTMLDivElement>(null);
-
-  // Placed before it is painted, from its own rendered height.
-  useLayoutEffect(() => {
-    const element = box.current;
-    const bounds = grid.current?.getBoundingClientRect();
-    if (!element || !bounds) return;
-    const { left, top } = popoverPosition(x, y, element.offsetHeight, bounds);
-    element.style.left = `${left}px`;
-    element.style.top = `${top}px`;
-  });
-
   const struck = taskStrikethrough && isDone(task);
   return (
-    <div className="task-popover" ref={box} style={{ left: x + 10, top: y + 10 }}>
+    <KeptInside className="task-popover" style={{ left: x + 10, top: y + 10 }} anchor={{ x, y }} within={grid}>
       <div className={struck ? 'task-popover-title strikethrough' : 'task-popover-title'}>{task.title}</div>
       {task.description && <div className="task-popover-desc">{task.description}</div>}
       <div className="task-popover-time">{popoverTimeText(task.start_time, task.end_time)}</div>
@@ -52,6 +42,6 @@ export function TaskPopover({ task, x, y, grid, taskStrikethrough, stepStrikethr
           })}
         </div>
       )}
-    </div>
+    </KeptInside>
   );
 }

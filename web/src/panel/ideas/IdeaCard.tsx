@@ -1,4 +1,5 @@
 import type { Idea } from '../../shared/types';
+import { KeptInside } from '../KeptInside';
 import { MdRenderer } from '../markdown/MdRenderer';
 import { formatDateTime, ideaStatusLabels } from './ideaList';
 import { stopClick } from './stopClick';
@@ -58,7 +59,7 @@ export function IdeaCard({
               ⋮
             </button>
             {menuOpen && (
-              <div className="idea-card-menu">
+              <KeptInside className="idea-card-menu">
                 <button className="menu-item" onClick={onCloseMenu}>
                   收藏
                 </button>
@@ -66,7 +67,7 @@ export function IdeaCard({
                 <button className="menu-item danger" onClick={() => onAskDelete(idea.id)}>
                   删除
                 </button>
-              </div>
+              </KeptInside>
             )}
           </div>
         )}

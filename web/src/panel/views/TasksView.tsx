@@ -5,6 +5,7 @@ import type { StepStatus, Task } from '../../shared/types';
 import { defaultTaskTimes, isBlank } from '../dialogs/records';
 import { StatusMenu } from '../dialogs/StatusMenu';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
+import { KeptInside } from '../KeptInside';
 import { TaskCard } from './tasks/TaskCard';
 import { toInputTime } from './tasks/taskTimes';
 import { visibleTasks } from './tasks/visibleTasks';
@@ -20,6 +21,7 @@ interface MenuPoint {
   x: number;
   y: number;
 }
+// The point of the click that opened it.
 type TaskMenu = MenuPoint & { taskId: string };
 // For a pending step the task id is NEW_TASK_ID and the step id its index.
 type StepMenu = MenuPoint & { taskId: string; stepId: string | number };
@@ -198,7 +200,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
               onToggleMenu={(taskId) => setCardMenu((open) => (open === taskId ? null : taskId))}
               onOpenTaskStatusMenu={(taskId, event) => {
                 setCardMenu(null);
-                setTaskMenu({ taskId, x: event.clientX - 100, y: event.clientY + 24 });
+                setTaskMenu({ taskId, x: event.clientX, y: event.clientY });
               }}
               onDeleteTask={(taskId) => {
                 setCardMenu(null);
@@ -221,7 +223,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
               ⋮
             </button>
             {moreOpen && (
-              <div className="more-dropdown floating-dropdown">
+              <KeptInside className="more-dropdown floating-dropdown">
                 <div className="more-dropdown-item" onClick={exportTasks}>
                   💾 导出
                 </div>
@@ -234,7 +236,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
                 >
                   📊 周报告
                 </div>
-              </div>
+              </KeptInside>
             )}
           </div>
           <button className="floating-add-btn add-btn" onClick={() => dialogs.openNewTask(defaultTaskTimes())}>
@@ -250,8 +252,9 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
       {taskMenu && (
         <StatusMenu
           className="status-menu task-status-menu"
-          left={taskMenu.x}
-          top={taskMenu.y}
+          left={taskMenu.x - 100}
+          top={taskMenu.y + 24}
+          anchor={taskMenu}
           onChoose={(status) => {
             setTaskMenu(null);
             void changeTaskStatus(taskMenu.taskId, status);
@@ -264,6 +267,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
           className="status-menu"
           left={stepMenu.x}
           top={stepMenu.y}
+          anchor={stepMenu}
           onChoose={(status) => {
             setStepMenu(null);
             void changeStepStatus(stepMenu.taskId, stepMenu.stepId, status);

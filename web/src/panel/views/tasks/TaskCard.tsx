@@ -3,6 +3,7 @@ import { isDone, statusDotClass, statusLabel } from '../../../shared/status';
 import type { Step, Task } from '../../../shared/types';
 import { AddStepForm, type AddStepFormProps } from '../../dialogs/AddStepForm';
 import { StatusMark } from '../../dialogs/StatusMark';
+import { KeptInside } from '../../KeptInside';
 import { formatShortTime, toInputTime } from './taskTimes';
 
 export interface TaskCardProps {
@@ -60,14 +61,14 @@ export function TaskCard(props: TaskCardProps) {
             ⋮
           </button>
           {props.menuOpen && (
-            <div className="task-menu-dropdown">
+            <KeptInside className="task-menu-dropdown">
               <div className="task-menu-item" onClick={(event) => props.onOpenTaskStatusMenu(task.id, event)}>
                 ⚙ 修改状态
               </div>
               <div className="task-menu-item task-menu-item-danger" onClick={() => props.onDeleteTask(task.id)}>
                 ✕ 删除
               </div>
-            </div>
+            </KeptInside>
           )}
         </div>
       </div>
