@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { DOUBLE_CLICK_MS } from '../../web/src/panel/views/TasksView';
 import type { AppSettings, Task } from '../../web/src/shared/types';
 import { makeStep, makeTask } from './fixtures';
 import { deferred, installHostBridge, quietConsole, rejectWith, shownText, type BridgeRecorder } from './hostBridge';
@@ -60,12 +61,18 @@ describe('tasks view', () => {
   const click = async (element: Element, init?: MouseEventInit) => {
     await act(async () => void fireEvent.click(element, init));
   };
+  // As the browser counts them: the second click carries the count 2.
   const doubleClick = async (element: Element) => {
     await act(async () => {
-      fireEvent.click(element);
-      fireEvent.click(element);
-      fireEvent.doubleClick(element);
+      fireEvent.click(element, { detail: 1 });
+      fireEvent.click(element, { detail: 2 });
+      fireEvent.doubleClick(element, { detail: 2 });
     });
+  };
+  // A click on a card's title, and the wait after it that tells it from the first of a double click.
+  const clickTitle = async (title: string, wait = DOUBLE_CLICK_MS) => {
+    await click(card(title).querySelector('.task-title-group')!, { detail: 1 });
+    await act(async () => void vi.advanceTimersByTime(wait));
   };
   const type = (element: Element, value: string) =>
     act(async () => void fireEvent.change(element, { target: { value } }));
@@ -239,27 +246,38 @@ describe('tasks view', () => {
       expect(expanded()).toEqual(shown);
     });
 
-    it('a click toggles the card and the stored list independently', async () => {
+    const saved = () => bridge.argsOf('save_app_settings').map((a) => (a.settings as AppSettings).collapsed_tasks);
+
+    it('a click toggles the card and the stored list independently, once the double-click time has passed', async () => {
       await mount(tasks, { expand_all_tasks: true, collapsed_tasks: ['a'] });
-      await click(card('A').querySelector('.task-title-group')!);
+      await clickTitle('A', DOUBLE_CLICK_MS - 1);
+      expect(expanded()).toEqual(['A', 'B']);
+      await act(async () => void vi.advanceTimersByTime(1));
       // Shown collapsed now, while the stored list loses the id it held.
       expect(expanded()).toEqual(['B']);
-      const saved = () => bridge.argsOf('save_app_settings').map((a) => (a.settings as AppSettings).collapsed_tasks);
       expect(saved()).toEqual([[]]);
     });
 
-    it('a double click toggles twice and opens the edit dialog', async () => {
+    it('clicks on two cards within the double-click time toggle both', async () => {
       await mount(tasks);
-      await doubleClick(card('A').querySelector('.task-title-group')!);
+      await click(card('A').querySelector('.task-title-group')!, { detail: 1 });
+      await clickTitle('B');
+      expect(expanded()).toEqual([]);
+      expect(saved()).toEqual([['a'], ['a', 'b']]);
+    });
+
+    it('a double click opens the edit dialog of its card and toggles nothing', async () => {
+      await mount(tasks);
+      await doubleClick(card('B').querySelector('.task-title-group')!);
+      expect(field('输入任务名称...').value).toBe('B');
+      await act(async () => void vi.advanceTimersByTime(DOUBLE_CLICK_MS * 2));
       expect(expanded()).toEqual(['A', 'B']);
-      const saved = bridge.argsOf('save_app_settings').map((a) => (a.settings as AppSettings).collapsed_tasks);
-      expect(saved).toEqual([['a'], []]);
-      expect(field('输入任务名称...').value).toBe('A');
+      expect(saved()).toEqual([]);
     });
 
     it('a remount starts again from the settings and drops open dialogs', async () => {
       const view = await mount(tasks, { expand_all_tasks: false });
-      await click(card('A').querySelector('.task-title-group')!);
+      await clickTitle('A');
       await click(button('+'));
       expect(dialog('新建任务')).toBeTruthy();
       cleanup();

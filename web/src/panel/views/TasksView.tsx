@@ -44,6 +44,11 @@ function scrollingAncestor(element: Element): Element | null {
   return null;
 }
 
+// A click on a card's title collapses or expands the card only once a second click could no longer make
+// it a double click (GTK's default double-click time, by which WebKitGTK counts clicks): a double click
+// edits the card, and must find it, and the cards below it, where its first click found them.
+export const DOUBLE_CLICK_MS = 400;
+
 // Clicks here leave the menus open; any other click in the page closes them all.
 const KEEPS_MENUS_OPEN = '.task-menu-wrap, .floating-more-wrap, .task-status-menu';
 
@@ -60,6 +65,8 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
   const [reportOpen, setReportOpen] = useState(false);
   const [cardLimit, setCardLimit] = useState(CARD_BATCH);
   const moreMarker = useRef<HTMLDivElement>(null);
+  // The toggles that wait for the double-click time, with the task each is for.
+  const pendingToggles = useRef(new Map<ReturnType<typeof setTimeout>, string>());
 
   useEffect(() => {
     void Promise.all([settings.getCollapsedTasks(), settings.getExpandAllTasks()]).then(([stored, expandAll]) => {
@@ -157,6 +164,34 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
     void settings.toggleCollapsedTask(taskId);
   };
 
+  const clickTitle = (taskId: string, clicks: number) => {
+    if (clicks > 1) return;
+    const pending = pendingToggles.current;
+    const timer = setTimeout(() => {
+      pending.delete(timer);
+      toggleCollapsed(taskId);
+    }, DOUBLE_CLICK_MS);
+    pending.set(timer, taskId);
+  };
+
+  const doubleClickTitle = (task: Task) => {
+    const pending = pendingToggles.current;
+    pending.forEach((taskId, timer) => {
+      if (taskId !== task.id) return;
+      clearTimeout(timer);
+      pending.delete(timer);
+    });
+    dialogs.openEditTask(task);
+  };
+
+  useEffect(() => {
+    const pending = pendingToggles.current;
+    return () => {
+      pending.forEach((_, timer) => clearTimeout(timer));
+      pending.clear();
+    };
+  }, []);
+
   // ---- rendering ----
 
   const shown = useMemo(() => visibleTasks(tasks, showCompleted), [tasks, showCompleted]);
@@ -195,8 +230,8 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
               titleStrikethrough={titleStrikethrough}
               stepStrikethrough={stepStrikethrough}
               menuOpen={cardMenu === task.id}
-              onToggleCollapsed={toggleCollapsed}
-              onEditTask={dialogs.openEditTask}
+              onClickTitle={clickTitle}
+              onDoubleClickTitle={doubleClickTitle}
               onToggleMenu={(taskId) => setCardMenu((open) => (open === taskId ? null : taskId))}
               onOpenTaskStatusMenu={(taskId, event) => {
                 setCardMenu(null);

@@ -12,8 +12,9 @@ export interface TaskCardProps {
   titleStrikethrough: boolean;
   stepStrikethrough: boolean;
   menuOpen: boolean;
-  onToggleCollapsed: (taskId: string) => void;
-  onEditTask: (task: Task) => void;
+  // With the click's count: the second click of a double click is no click of its own.
+  onClickTitle: (taskId: string, clicks: number) => void;
+  onDoubleClickTitle: (task: Task) => void;
   onToggleMenu: (taskId: string) => void;
   onOpenTaskStatusMenu: (taskId: string, event: MouseEvent) => void;
   onDeleteTask: (taskId: string) => void;
@@ -35,8 +36,8 @@ export function TaskCard(props: TaskCardProps) {
         <span className={`task-status-dot ${statusDotClass(task)}`} title={statusLabel(task)} />
         <div
           className="task-title-group"
-          onClick={() => props.onToggleCollapsed(task.id)}
-          onDoubleClick={() => props.onEditTask(task)}
+          onClick={(event) => props.onClickTitle(task.id, event.detail)}
+          onDoubleClick={() => props.onDoubleClickTitle(task)}
         >
           <span className={titleClass}>{task.title}</span>
           {steps.length > 0 && (
