@@ -73,7 +73,7 @@ type DayTasksProps = Pick<DayCellProps, 'tasks' | 'hoveredTaskId' | 'taskStriket
 // The day's list on its own, so that badges arriving leave the items alone.
 const DayTasks = memo(function DayTasks({ tasks, hoveredTaskId, taskStrikethrough, pointer }: DayTasksProps) {
   return (
-    <div className="cal-day-tasks">
+    <div className="cal-day-tasks thin-scrollbar">
       {tasks.map((task) => (
         <div
           key={task.id}

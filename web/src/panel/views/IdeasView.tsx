@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import {
   apiCreateIdea,
   apiDeleteIdea,
@@ -14,6 +14,7 @@ import { EditIdeaDialog, NewIdeaDialog, isBlank, type EditedIdeaDraft, type Idea
 import { IdeaCard } from '../ideas/IdeaCard';
 import { collectTags, parseTags, visibleIdeas, type IdeaOrder, type IdeasViewMode } from '../ideas/ideaList';
 import { useQuietInFlight } from '../ideas/useQuietInFlight';
+import { useSidewaysWheel } from '../ideas/useSidewaysWheel';
 import '../ideas/ideas.css';
 
 export interface IdeasViewProps {
@@ -53,6 +54,8 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
   const [creating, runCreate] = useQuietInFlight();
   const [editing, runEdit] = useQuietInFlight();
   const [deleting, runDelete] = useQuietInFlight();
+  const tagBar = useRef<HTMLDivElement>(null);
+  useSidewaysWheel(tagBar);
 
   const tags = useMemo(() => collectTags(ideas), [ideas]);
   const visible = visibleIdeas(ideas, { query: searchQuery, tag: selectedTag }, order);
@@ -143,7 +146,7 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
         </button>
       </div>
       <div className="ideas-tag-filter">
-        <div className="tag-scroll-container">
+        <div className="tag-scroll-container thin-scrollbar" ref={tagBar}>
           <button
             className={selectedTag === null ? 'tag-filter-item active' : 'tag-filter-item'}
             onClick={() => setSelectedTag(null)}
