@@ -512,6 +512,22 @@ export async function panelAtLastPlacement(app, id, panel) {
   return at;
 }
 
+// `program` started with `files` (as `launch` takes them), its panel page opened and its panel window
+// settled at its last placement: { app, page, id }. A start that fails half-way stops the program, which
+// the caller's clean-up never sees.
+export async function startPanel(program, { files = {}, timeout = 30000 } = {}) {
+  const app = await launch(program, { files });
+  try {
+    const page = await openPage(app.port, (url) => url === "pindle://localhost/panel.html", { timeout });
+    const id = await onlyWindowNamed("岚札 - 任务管理", { timeout });
+    await panelAtLastPlacement(app, id, page);
+    return { app, page, id };
+  } catch (error) {
+    await app.stop();
+    throw error;
+  }
+}
+
 // The x of a spot at height y of the page that is a window drag region itself (data-drag-region),
 // not one of the buttons on it; null when there is none.
 export function dragRegionSpot(page, y = 20) {

@@ -10,13 +10,11 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
-import { launch, onlyWindowNamed, openPage, panelAtLastPlacement, waitFor, x } from "./harness.mjs";
+import { startPanel, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
 const PANEL_URL = "pindle://localhost/panel.html";
-const PANEL = "岚札 - 任务管理";
-const starting = { timeout: 30000 };
 const shots = process.env.E2E_SHOTS ?? process.env.E2E_TMP;
 
 const created = "2026-03-01T06:00:00Z";
@@ -37,8 +35,6 @@ function localMinute(text) {
   const two = (n) => String(n).padStart(2, "0");
   return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
 }
-
-const onlyWindow = (name) => onlyWindowNamed(name, starting);
 
 async function waitForSize(id, width, height) {
   return waitFor(async () => {
@@ -86,22 +82,13 @@ function panelDriver(app, page, id) {
 }
 
 async function startWith(settings) {
-  const app = await launch(program, {
+  const { app, page, id } = await startPanel(program, {
     files: {
       "data/pindle/ideas.json": JSON.stringify(seeded, null, 2),
       "data/pindle/settings.json": JSON.stringify(settings, null, 2),
     },
   });
-  try {
-    const page = await openPage(app.port, (url) => url === PANEL_URL, starting);
-    const id = await onlyWindow(PANEL);
-    await panelAtLastPlacement(app, id, page);
-    return { app, panel: panelDriver(app, page, id) };
-  } catch (error) {
-    // The suite's clean-up never sees this program: without a stop it would outlive the suite.
-    await app.stop();
-    throw error;
-  }
+  return { app, panel: panelDriver(app, page, id) };
 }
 
 describe("the ideas view of one running program", () => {
