@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <libnotify/notify.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,10 @@
 #include "shell/desktop_shell.h"
 #include "shell/gtk/gtk_toolkit.h"
 #include "shell/native/appindicator_tray.h"
+#include "shell/native/dbus_instance_bus.h"
 #include "shell/native/x11_global_shortcut.h"
 #include "shell/setup_app.h"
+#include "shell/single_instance.h"
 
 namespace pindle {
 namespace {
@@ -69,6 +72,17 @@ WebviewHostOptions host_options(const AppConfig& config) {
 int run() {
   // A console line written to a pipe whose reader has gone must not end the program.
   std::signal(SIGPIPE, SIG_IGN);
+
+  // One program per data folder, settled before a window, a data file or the shortcut is opened.
+  const auto data_dir = app_data_dir();
+  const auto lock = open_instance_lock(data_dir);
+  auto instance_bus = DbusInstanceBus::connect(instance_bus_name(data_dir));
+  if (auto claim = claim_instance(*lock, instance_bus.get(), std::chrono::seconds(10)); claim != InstanceClaim::first) {
+    log_info(already_running_line(claim, data_dir));
+    return 0;
+  }
+  if (instance_bus) instance_bus->serve();
+
   // The host: X11 only, since placement and the window flags rely on it.
   gdk_set_allowed_backends("x11");
   g_set_prgname("pindle");
@@ -117,6 +131,8 @@ int run() {
   SetupParts setup{*toolkit, shell, *state, tray, shortcut, context->default_window_icon};
   if (auto done = setup_app(setup); !done)
     fatal_startup_error(fmt::format("running the setup failed: {}", done.error()));
+  // A later start of the same data folder shows the panel as the tray's 打开面板 does.
+  if (instance_bus) instance_bus->on_show_panel([&shell] { shell.handle_menu_event("open_panel"); });
 
   int code = toolkit->run();
   // The windows, pages and services end with the process; the data files are already written.

@@ -187,18 +187,21 @@ export function memoryKb(pid) {
 
 // Starts `program` with a fresh HOME, XDG_DATA_HOME, config and cache folders and working directory,
 // and the remote inspector on a free local port. `files` are written first, by path below the app's
-// folder: { "data/pindle/tasks.json": "[]" } (home/, data/ and work/ are there). `stop()` ends the
-// program and everything it started, found by the mark E2E_PROGRAM in their environment, before it
-// removes the folders they write into.
-export async function launch(program, { args = [], env = {}, port, files = {} } = {}) {
-  const root = mkdtempSync(path.join(process.env.E2E_TMP ?? os.tmpdir(), "app-"));
-  const dirs = {
+// folder: { "data/pindle/tasks.json": "[]" } (home/, data/ and work/ are there). `sharing`: another
+// launch's folders instead, as a second start by the same user (stop it before that one). `stop()` ends
+// the program and everything it started, found by the mark E2E_PROGRAM in their environment, before it
+// removes the folders they write into (those it made).
+let sharedLaunches = 0;
+export async function launch(program, { args = [], env = {}, port, files = {}, sharing } = {}) {
+  const root = sharing?.dirs.root ?? mkdtempSync(path.join(process.env.E2E_TMP ?? os.tmpdir(), "app-"));
+  const mark = sharing ? `${root}#${++sharedLaunches}` : root;
+  const dirs = sharing?.dirs ?? {
     root,
     home: path.join(root, "home"),
     data: path.join(root, "data"),
     work: path.join(root, "work"),
   };
-  for (const dir of [dirs.home, dirs.data, dirs.work]) mkdirSync(dir);
+  if (!sharing) for (const dir of [dirs.home, dirs.data, dirs.work]) mkdirSync(dir);
   for (const [name, content] of Object.entries(files)) {
     const file = path.join(root, name);
     mkdirSync(path.dirname(file), { recursive: true });
@@ -218,7 +221,7 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
       XDG_CACHE_HOME: path.join(dirs.home, ".cache"),
       WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}`,
       ...env,
-      E2E_PROGRAM: root,
+      E2E_PROGRAM: mark,
     },
     stdio: ["ignore", "pipe", "pipe"],
   });
@@ -250,8 +253,8 @@ export async function launch(program, { args = [], env = {}, port, files = {} } 
       const result = await Promise.race([exited, sleep(grace).then(() => null)]);
       if (!result) child.kill("SIGKILL");
       const status = result ?? (await exited);
-      await endProcessesMarked(`E2E_PROGRAM=${root}`);
-      if (!process.env.E2E_KEEP) rmSync(root, { recursive: true, force: true });
+      await endProcessesMarked(`E2E_PROGRAM=${mark}`);
+      if (!sharing && !process.env.E2E_KEEP) rmSync(root, { recursive: true, force: true });
       return status;
     },
   };
