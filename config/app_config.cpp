@@ -76,6 +76,8 @@ WindowDefinition floatball_window() {
   window.decorations = false;
   window.always_on_top = true;
   window.skip_taskbar = true;
+  // On every virtual desktop: the ball is how the user reaches the program.
+  window.visible_on_all_workspaces = true;
   window.shadow = false;
   return window;
 }

@@ -32,6 +32,7 @@ struct WindowDefinition {
   bool decorations = true;
   bool always_on_top = false;
   bool skip_taskbar = false;
+  bool visible_on_all_workspaces = false;
   // kept
   bool drag_drop_enabled = true;
   std::optional<double> max_width, max_height;
@@ -42,7 +43,6 @@ struct WindowDefinition {
   bool focusable = true;
   bool maximized = false;
   bool always_on_bottom = false;
-  bool visible_on_all_workspaces = false;
   bool content_protected = false;
   bool shadow = true;
   bool incognito = false;

@@ -47,6 +47,7 @@ WindowSpec window_spec(const WindowDefinition& definition) {
   spec.always_on_top = definition.always_on_top;
   spec.skip_taskbar = definition.skip_taskbar;
   spec.transparent = definition.transparent;
+  spec.all_workspaces = definition.visible_on_all_workspaces;
   return spec;
 }
 

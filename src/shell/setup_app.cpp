@@ -63,6 +63,8 @@ Status setup_app(SetupParts& parts) {
   create_unless_present(toolkit, popup_spec(kContextMenuLabel, "/contextmenu.html", "岚札 - 菜单", {120, 80}));
   WindowSpec card = popup_spec(kNotificationLabel, "/notification.html", "通知", {320, 240});
   card.transparent = true;
+  // A reminder reaches the user on whichever desktop they are.
+  card.all_workspaces = true;
   create_unless_present(toolkit, card);
 
   restore_missing_data_files(parts.state);

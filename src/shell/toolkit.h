@@ -55,7 +55,8 @@ struct WindowSpec {
   bool decorations = true;
   bool always_on_top = false;
   bool skip_taskbar = false;
-  bool transparent = false;  // the window and its page background
+  bool transparent = false;     // the window and its page background
+  bool all_workspaces = false;  // on every virtual desktop
 };
 
 // Handed to close-request handlers; a request nobody prevents closes (destroys) the window.

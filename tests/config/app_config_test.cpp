@@ -41,12 +41,13 @@ TEST(AppContext, TheFloatballIsASmallBorderlessBallOnTopAtMinusOne) {
   EXPECT_EQ(ball.title, "岚札");
   EXPECT_EQ((std::vector<double>{ball.x, ball.y, ball.width, ball.height}), (std::vector<double>{-1, -1, 50, 50}));
   EXPECT_FALSE(ball.center || ball.min_width || ball.min_height || ball.max_width || ball.max_height);
-  // Shown and focused at once, transparent, frameless, without shadow or taskbar button, above all.
+  // Shown and focused at once, transparent, frameless, without shadow or taskbar button, above all, on
+  // every virtual desktop.
   EXPECT_TRUE(ball.visible && ball.focus && ball.focusable && ball.transparent && ball.always_on_top &&
-              ball.skip_taskbar && ball.drag_drop_enabled);
+              ball.skip_taskbar && ball.visible_on_all_workspaces && ball.drag_drop_enabled);
   EXPECT_FALSE(ball.resizable || ball.decorations || ball.shadow || ball.fullscreen || ball.maximized ||
-               ball.always_on_bottom || ball.visible_on_all_workspaces || ball.content_protected || ball.incognito ||
-               ball.zoom_hotkeys_enabled || ball.scripts_disabled);
+               ball.always_on_bottom || ball.content_protected || ball.incognito || ball.zoom_hotkeys_enabled ||
+               ball.scripts_disabled);
 }
 
 TEST(DefaultWindowIcon, IsA32PixelRgbaPictureWithTransparentCorners) {

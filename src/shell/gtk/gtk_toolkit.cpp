@@ -117,6 +117,7 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
   gtk_window_set_keep_above(window, spec.always_on_top);
   gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
   gtk_window_set_skip_pager_hint(window, spec.skip_taskbar);
+  if (spec.all_workspaces) gtk_window_stick(window);
   gtk_window_set_focus_on_map(window, spec.focused);
   if (spec.transparent) {
     // Without an RGBA visual the page's transparent background shows black.
