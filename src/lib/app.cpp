@@ -25,6 +25,7 @@
 #include "shell/native/appindicator_tray.h"
 #include "shell/native/dbus_instance_bus.h"
 #include "shell/native/x11_global_shortcut.h"
+#include "shell/screen_change.h"
 #include "shell/setup_app.h"
 #include "shell/single_instance.h"
 
@@ -112,7 +113,10 @@ int run() {
   // No page call comes before the main loop runs, so the commands can be wired after the windows.
   for (const auto& definition : context->config.windows) {
     if (!definition.create) continue;
-    if (auto created = toolkit->create_window(window_spec(definition)); !created) {
+    WindowSpec spec = window_spec(definition);
+    // Mapped where its page puts it at start, the ball never shows in the corner first.
+    if (spec.label == kFloatballLabel) spec.position = ball_start_place(toolkit->monitor_areas());
+    if (auto created = toolkit->create_window(spec); !created) {
       fatal_startup_error(fmt::format("running the setup failed: window `{}`: {}", definition.label, created.error()));
     }
   }

@@ -2,6 +2,7 @@
 // The desktop shell on a window toolkit: the window commands, the panel's placement and the
 // handlers of the tray, the global shortcut and the panel window.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "shell/background_tasks.h"
 #include "shell/global_shortcut.h"
 #include "shell/panel_placement.h"
+#include "shell/screen_change.h"
 #include "shell/toolkit.h"
 
 namespace pindle {
@@ -58,6 +60,10 @@ class DesktopShell final : public Shell {
   // Follows the ball to its start place, so that a panel placed beside it before it got there moves
   // beside it.
   void watch_ball_window(Window& ball);
+  // After a change of the screen's size or monitors: the ball back inside the visible area at the same
+  // edge, its page told where it now stands, and the panel, menu and card, where shown, on the screen.
+  void watch_monitors();
+  void handle_monitors_changed();
 
  private:
   enum class Caller { show_panel, panel_refresh, tray };
@@ -74,6 +80,15 @@ class DesktopShell final : public Shell {
   Status put_panel(Window& panel, PanelPosition at);
   // The ball's start place, put by its page (the first move of the ball), is reached or given up.
   void ball_started(std::optional<PanelPosition> reached);
+  // The toolkit's monitors differ from those the shell last handled: a change is on its way to it.
+  bool monitors_changed_unhandled();
+  // The window's place after the monitors changed from `before`, logged when it is not where the window
+  // stands (moved); none when the window's place or size cannot be had.
+  struct FollowedWindow {
+    FollowedPlace place;
+    bool moved = false;
+  };
+  std::optional<FollowedWindow> follow_monitors(Window& window, const std::vector<MonitorArea>& before);
   // Stores the panel's current logical position and writes it; success when it cannot be read.
   Status save_current_panel_position(AppState& state, Window& panel);
   std::string tab_in_use(const std::string& tab, bool log_mismatch);
@@ -85,6 +100,11 @@ class DesktopShell final : public Shell {
   std::optional<PanelPosition> placed_at_;
   // Where the panel last reported to stand, none before its first move.
   std::optional<PanelPosition> reported_at_;
+  // The monitors as the shell last saw them, and where the windows last stood on them (the window
+  // manager may move windows for a change before the shell hears of it); main thread only.
+  std::vector<MonitorArea> monitors_;
+  bool watching_monitors_ = false;
+  std::map<std::string, LogicalPoint, std::less<>> places_on_monitors_;
 
   // The ball page puts the ball at the right edge when it starts, and the panel page may ask for the
   // panel beside the ball before that or while the ball is on its way: such a placement is done again
@@ -94,8 +114,9 @@ class DesktopShell final : public Shell {
     LogicalSize size;
     std::optional<PanelPosition> saved;  // the saved position then: a change since means the user chose
   };
-  std::optional<PanelPosition> ball_start_;  // where the ball page first put the ball
-  bool ball_started_ = false;                // it stood there, or was moved on before it did
+  std::optional<PanelPosition> ball_start_;        // where the ball page first put the ball
+  std::optional<PanelPosition> ball_reported_at_;  // where the ball last reported to stand
+  bool ball_started_ = false;                      // it stood there, or was moved on before it did
   std::optional<PlacedBesideBall> placed_before_ball_started_;
   // The ball's places answered to the pages before it stood at its start place, rounded as the pages
   // round them: a placement asked for with one of them came from such an early read. Forgotten at the

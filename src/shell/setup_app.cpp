@@ -73,6 +73,7 @@ Status setup_app(SetupParts& parts) {
     (void)ball->set_size({50, 50});
     shell.watch_ball_window(*ball);
   }
+  shell.watch_monitors();
 
   if (auto tray = parts.tray.create(tray_spec(parts.window_icon),
                                     [&shell](const std::string& id) { shell.handle_menu_event(id); });

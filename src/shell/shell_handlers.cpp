@@ -44,8 +44,8 @@ void DesktopShell::watch_panel_window(Window& panel) {
       return;
     }
     // Nor is the window manager's: it pushes a panel that grew past the screen's edge back onto it, and
-    // moves it to maximise it and back.
-    if (resized) return;
+    // moves it to maximise it and back, or for a change of the screen that the shell has yet to handle.
+    if (resized || monitors_changed_unhandled()) return;
     auto saved = state_.panel_position.lock();
     *saved = PanelPosition{x, y};
     (void)save_panel_position(x, y);  // a failed write is dropped; memory keeps the position
@@ -58,8 +58,9 @@ void DesktopShell::watch_panel_window(Window& panel) {
 
 void DesktopShell::watch_ball_window(Window& ball) {
   ball.on_moved([this, &ball](PhysicalPosition to, bool) {
+    ball_reported_at_ = logical_of(ball, to);
     if (ball_started_ || !ball_start_) return;
-    if (const PanelPosition at = logical_of(ball, to); at == *ball_start_) ball_started(at);
+    if (*ball_reported_at_ == *ball_start_) ball_started(ball_start_);
   });
 }
 

@@ -39,6 +39,7 @@ struct MonitorArea {
   double width = 0;
   double height = 0;
   bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+  bool operator==(const MonitorArea&) const = default;
 };
 
 struct WindowSpec {
@@ -90,6 +91,7 @@ class Window {
   virtual Status set_size(LogicalSize inner_size) = 0;
   virtual Status set_position(LogicalPoint outer_position) = 0;
   virtual Result<PhysicalPosition> outer_position() = 0;
+  virtual Result<LogicalSize> inner_size() = 0;
   virtual Result<double> scale_factor() = 0;
   // None when the window is on no monitor.
   virtual Result<std::optional<MonitorInfo>> current_monitor() = 0;
@@ -114,6 +116,9 @@ class Toolkit {
   virtual Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) = 0;
   // Every monitor of the desktop; empty when the toolkit cannot tell.
   virtual std::vector<MonitorArea> monitor_areas() = 0;
+  // Runs on the main thread after the screen's size or its monitors changed (several changes at once
+  // may come as one).
+  virtual void on_monitors_changed(std::function<void()> handler) = 0;
 
   // The one call that is safe from any thread: runs `task` on the main thread, later.
   virtual void dispatch_to_main(std::function<void()> task) = 0;

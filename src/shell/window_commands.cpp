@@ -22,6 +22,8 @@ Status DesktopShell::move_window(const std::string& label, double x, double y) {
       ball_started(std::nullopt);  // moved on (dragged) before its start place was reported
     } else {
       ball_start_ = PanelPosition{saturating_int32(std::round(x)), saturating_int32(std::round(y))};
+      // Made at its start place already, the ball reports no move to it.
+      if (ball_reported_at_ == ball_start_) ball_started(ball_start_);
     }
   }
   return window->set_position({x, y});

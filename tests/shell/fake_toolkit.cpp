@@ -69,6 +69,11 @@ Result<PhysicalPosition> FakeWindow::outer_position() {
   return physical_position;
 }
 
+Result<LogicalSize> FakeWindow::inner_size() {
+  if (auto error = record("inner_size", "inner_size")) return *error;
+  return size;
+}
+
 Result<double> FakeWindow::scale_factor() {
   if (auto error = record("scale_factor", "scale_factor")) return *error;
   return scale;
@@ -145,6 +150,12 @@ void FakeToolkit::dispatch_to_main(std::function<void()> task) {
 }
 
 void FakeToolkit::request_exit(int code) { exit_code = code; }
+
+void FakeToolkit::change_monitors(std::vector<MonitorArea> now) {
+  monitors = std::move(now);
+  auto handlers = monitor_handlers;
+  for (auto& handler : handlers) handler();
+}
 
 std::size_t FakeToolkit::run_dispatched() {
   std::size_t ran = 0;

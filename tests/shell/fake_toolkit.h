@@ -50,6 +50,7 @@ class FakeWindow : public Window {
   Status set_size(LogicalSize inner_size) override;
   Status set_position(LogicalPoint outer_position) override;
   Result<PhysicalPosition> outer_position() override;
+  Result<LogicalSize> inner_size() override;
   Result<double> scale_factor() override;
   Result<std::optional<MonitorInfo>> current_monitor() override;
   Result<bool> is_visible() override;
@@ -72,6 +73,7 @@ class FakeToolkit : public Toolkit {
   std::shared_ptr<Window> find_window(std::string_view label) override;
   Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
   std::vector<MonitorArea> monitor_areas() override { return monitors; }
+  void on_monitors_changed(std::function<void()> handler) override { monitor_handlers.push_back(std::move(handler)); }
   void dispatch_to_main(std::function<void()> task) override;
   bool on_main_thread() const override { return main_thread; }
   void request_exit(int code) override;
@@ -80,6 +82,8 @@ class FakeToolkit : public Toolkit {
   std::shared_ptr<FakeWindow> window(std::string_view label);
   // Adds a window as if created earlier (no call is recorded in `created`).
   std::shared_ptr<FakeWindow> add_window(WindowSpec spec);
+  // Sets the monitors and tells the handlers, as the screen's change would.
+  void change_monitors(std::vector<MonitorArea> now);
   // Runs the dispatched tasks in order, also those that they dispatch; returns how many ran.
   std::size_t run_dispatched();
 
@@ -89,6 +93,7 @@ class FakeToolkit : public Toolkit {
   std::map<std::string, std::string> create_failures;
   // What monitor_areas answers.
   std::vector<MonitorArea> monitors{{0, 0, 1920, 1080}};
+  std::vector<std::function<void()>> monitor_handlers;
   // Whether the caller counts as the main thread (call_on_main then runs work at once).
   bool main_thread = true;
   std::optional<int> exit_code;

@@ -117,6 +117,17 @@ describe('floating-ball page', () => {
     expect(bridge.commands()).not.toContain('show_panel');
   });
 
+  it('drags from where the native side put the ball after a change of the screen, within the new screen', async () => {
+    const ball = await mount();
+    // The screen shrank to 1280 x 720 and the ball went from (1486, 407) to the new right edge.
+    act(() => window.updateFloatballPlace!(1230, 407, 1280, 720));
+    press(ball, 0, 1255, 432);
+    moveTo(1155, 832);
+    release();
+    await act(() => advance(0));
+    expect(bridge.argsOf('move_window')).toEqual([{ label: 'floatball', x: 1130, y: 670 }]);
+  });
+
   it('opens the panel at the stored ball position when the backup check fails', async () => {
     bridge.handle('perform_backup_check', rejectWith('写入备份文件失败: disk'));
     const ball = await mount();

@@ -29,6 +29,7 @@ class GtkToolkitWindow final : public Window {
   Status set_size(LogicalSize inner_size) override;
   Status set_position(LogicalPoint outer_position) override;
   Result<PhysicalPosition> outer_position() override;
+  Result<LogicalSize> inner_size() override;
   Result<double> scale_factor() override;
   Result<std::optional<MonitorInfo>> current_monitor() override;
   Result<bool> is_visible() override;
@@ -306,6 +307,13 @@ Result<PhysicalPosition> GtkToolkitWindow::outer_position() {
   return physical_position();
 }
 
+Result<LogicalSize> GtkToolkitWindow::inner_size() {
+  if (!window_) return window_closed(label_);
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  return LogicalSize{static_cast<double>(width), static_cast<double>(height)};
+}
+
 Result<double> GtkToolkitWindow::scale_factor() {
   if (!window_) return window_closed(label_);
   return static_cast<double>(gtk_widget_get_scale_factor(window_));
@@ -493,9 +501,30 @@ void GtkToolkitWindow::on_destroy(GtkWidget*, gpointer self) {
   window->toolkit_.forget(window);
 }
 
-GtkToolkit::GtkToolkit(PageViews& views) : views_(views), main_thread_(std::this_thread::get_id()) {}
+GtkToolkit::GtkToolkit(PageViews& views) : views_(views), main_thread_(std::this_thread::get_id()) {
+  // The screen's size and its monitors change together (xrandr); the handlers hear of it once, after both.
+  const auto changed = +[](GdkScreen*, gpointer self) {
+    auto* toolkit = static_cast<GtkToolkit*>(self);
+    if (toolkit->monitors_change_pending_) return;
+    toolkit->monitors_change_pending_ = true;
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          auto* pending = static_cast<GtkToolkit*>(data);
+          pending->monitors_change_pending_ = false;
+          auto handlers = pending->monitor_handlers_;
+          for (auto& handler : handlers) handler();
+          return G_SOURCE_REMOVE;
+        },
+        self);
+  };
+  GdkScreen* screen = gdk_screen_get_default();
+  g_signal_connect(screen, "size-changed", G_CALLBACK(changed), this);
+  g_signal_connect(screen, "monitors-changed", G_CALLBACK(changed), this);
+}
 
-GtkToolkit::~GtkToolkit() = default;
+GtkToolkit::~GtkToolkit() {
+  g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
+}
 
 std::shared_ptr<GtkToolkitWindow> GtkToolkit::window_of(std::string_view label) {
   auto found =

@@ -34,6 +34,7 @@ class GtkToolkit final : public Toolkit {
   std::shared_ptr<Window> find_window(std::string_view label) override;
   Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
   std::vector<MonitorArea> monitor_areas() override;
+  void on_monitors_changed(std::function<void()> handler) override { monitor_handlers_.push_back(std::move(handler)); }
   void dispatch_to_main(std::function<void()> task) override;
   bool on_main_thread() const override;
   void request_exit(int code) override;
@@ -59,6 +60,8 @@ class GtkToolkit final : public Toolkit {
   // The pointer's screen position at the last motion, press or release in any of the windows, in GDK's
   // units.
   std::optional<std::pair<double, double>> pointer_root_;
+  std::vector<std::function<void()>> monitor_handlers_;
+  bool monitors_change_pending_ = false;  // the handlers are to run
 };
 
 }  // namespace pindle

@@ -43,6 +43,12 @@ async function showBallMenu(ball: Point, screen: Size): Promise<void> {
   }, MENU_AUTO_HIDE_MS);
 }
 
+declare global {
+  interface Window {
+    updateFloatballPlace?: (x: number, y: number, width: number, height: number) => void;
+  }
+}
+
 interface PressState {
   pressed: boolean;
   rightPress: boolean;
@@ -66,6 +72,15 @@ export function FloatBall() {
 
   useEffect(() => {
     placeBallAtStart(ball, screenSize).catch((error) => console.error('Failed to place floatball:', error));
+    // The native side moves the ball back onto a screen that changed, and tells the page where it and the
+    // screen now are.
+    window.updateFloatballPlace = (x, y, width, height) => {
+      ball.current = { x, y };
+      screenSize.current = { width, height };
+    };
+    return () => {
+      delete window.updateFloatballPlace;
+    };
   }, []);
 
   useEffect(() => {
