@@ -1,5 +1,5 @@
 // The ball as the screen meets it, on a 1920 x 1080 screen: mapped first at its place, on every virtual
-// desktop with the card, and back on the screen after xrandr shrinks it.
+// desktop with the card, back on the screen after xrandr shrinks it, and whole at a text scaling of 1.25.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { after, before, describe, test } from "node:test";
@@ -107,4 +107,29 @@ describe("the ball on the screen", () => {
       throw new Error(`${error.message}: pointer at (${to.x}, ${to.y}), ball at (${g.x}, ${g.y})`);
     });
   });
+});
+
+// Last: the text scaling stays set for the rest of the session.
+test("at a text scaling of 1.25 (Xft.dpi 120) each page keeps its CSS pixel size and fits its window", async () => {
+  const xrdb = spawn("xrdb", ["-merge"], { env: process.env, stdio: ["pipe", "inherit", "inherit"] });
+  xrdb.stdin.end("Xft.dpi: 120\n");
+  assert.equal(await new Promise((resolve) => xrdb.once("exit", resolve)), 0);
+  const app = await launch(program);
+  try {
+    for (const [name, title] of [["index.html", BALL], ["panel.html", "岚札 - 任务管理"]]) {
+      const page = await openPage(app.port, isPage(name), starting);
+      const id = await onlyWindowNamed(title, starting);
+      let fit;
+      await waitFor(async () => {
+        const g = await x.geometry(id);
+        fit = await page.evaluate(`[innerWidth, innerHeight, document.documentElement.scrollWidth,
+          document.documentElement.scrollHeight, ${g.width}, ${g.height}]`);
+        return fit[0] === fit[4] && fit[1] === fit[5] && fit[2] <= fit[4] && fit[3] <= fit[5];
+      }, { what: `${name} laid out at its window's size` }).catch((error) => {
+        throw new Error(`${error.message}: [page width, height, content width, height, window width, height] ${fit}`);
+      });
+    }
+  } finally {
+    await app.stop();
+  }
 });

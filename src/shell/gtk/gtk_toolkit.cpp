@@ -13,6 +13,14 @@ namespace {
 
 int to_pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
+// WebKit zooms every page by the desktop's text scaling (gtk-xft-dpi against 96 dpi), and a window of
+// fixed size then showed only part of its page. The pages keep their CSS pixel size: the zoom undoes it.
+double zoom_against_text_scaling() {
+  int dpi = 0;  // in 1024ths of a dot per inch; none set: 0 or below
+  g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &dpi, nullptr);
+  return dpi > 0 ? 96.0 * 1024 / dpi : 1.0;
+}
+
 Error window_closed(const std::string& label) { return Error{"window `" + label + "` is closed"}; }
 
 }  // namespace
@@ -39,6 +47,9 @@ class GtkToolkitWindow final : public Window {
   void on_close_requested(CloseRequestHandler handler) override { close_handlers_.push_back(std::move(handler)); }
 
   GtkWindow* native() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+  void undo_text_scaling() const {
+    if (view_) webkit_web_view_set_zoom_level(view_, zoom_against_text_scaling());
+  }
   Status start_user_move();
 
  private:
@@ -146,6 +157,7 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
   apply_size(spec.size);
   if (spec.position) move_to(to_pixels(spec.position->x), to_pixels(spec.position->y));
 
+  undo_text_scaling();
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -502,6 +514,11 @@ void GtkToolkitWindow::on_destroy(GtkWidget*, gpointer self) {
 }
 
 GtkToolkit::GtkToolkit(PageViews& views) : views_(views), main_thread_(std::this_thread::get_id()) {
+  g_signal_connect(gtk_settings_get_default(), "notify::gtk-xft-dpi",
+                   G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                     for (const auto& window : static_cast<GtkToolkit*>(self)->windows_) window->undo_text_scaling();
+                   }),
+                   this);
   // The screen's size and its monitors change together (xrandr); the handlers hear of it once, after both.
   const auto changed = +[](GdkScreen*, gpointer self) {
     auto* toolkit = static_cast<GtkToolkit*>(self);
@@ -523,6 +540,7 @@ GtkToolkit::GtkToolkit(PageViews& views) : views_(views), main_thread_(std::this
 }
 
 GtkToolkit::~GtkToolkit() {
+  g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
   g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
 }
 
