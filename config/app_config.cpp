@@ -86,7 +86,7 @@ AppConfig app_config() {
   AppConfig config;
   config.product_name = "pindle";
   config.version = std::string(version_text);
-  config.identifier = "com.vexa9.pindle";
+  config.identifier = PINDLE_APP_ID;
   config.windows = {floatball_window()};
   config.dev_url = "http://localhost:1420/";
   config.frontend_dist = "../dist";
@@ -102,7 +102,7 @@ PackageInfo package_info() {
     std::fprintf(stderr, "the built-in version %s is no semantic version\n", version_text.data());
     std::abort();
   }
-  return {"pindle", *version, "vexa9 <pindle@vexa9.com>", "A desktop task and idea manager", "pindle"};
+  return {"pindle", *version, PINDLE_AUTHORS, "A desktop task and idea manager", "pindle"};
 }
 
 }  // namespace pindle

@@ -5,7 +5,7 @@
 namespace pindle {
 namespace {
 
-constexpr std::string_view app_version = "3.1.7";
+constexpr std::string_view app_version = PINDLE_VERSION;  // the project version of the build
 
 CommandAnswer invoke_exit_app(CommandContext& context, const CommandRequest& request) {
   return run_command(request, [&] {
