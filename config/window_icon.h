@@ -11,7 +11,11 @@ struct WindowIcon {
   std::span<const std::uint8_t> rgba;  // width * height * 4 bytes
 };
 
-// The 32 x 32 icon of the panel window and the tray, built from config/icons/32x32.png.
+// The application icon at every size the icon theme gets (16 to 256 px, smallest first), scaled by the
+// build from config/icons/128x128@2x.png.
+std::span<const WindowIcon> application_icon_sizes();
+
+// The 32 x 32 one of them: the tray's image where the icon theme lacks the icon.
 WindowIcon default_window_icon();
 
 }  // namespace pindle

@@ -133,7 +133,7 @@ int run() {
   });
   AppIndicatorTray tray;
   X11GlobalShortcut shortcut;
-  SetupParts setup{*toolkit, shell, *state, tray, shortcut, context->default_window_icon};
+  SetupParts setup{*toolkit, shell, *state, tray, shortcut, context->default_window_icon, application_icon_sizes()};
   if (auto done = setup_app(setup); !done)
     fatal_startup_error(fmt::format("running the setup failed: {}", done.error()));
   // A later start of the same data folder shows the panel as the tray's 打开面板 does.

@@ -6,7 +6,7 @@
 namespace pindle {
 namespace {
 
-WindowSpec panel_spec(const WindowIcon& icon) {
+WindowSpec panel_spec(std::span<const WindowIcon> icons) {
   WindowSpec spec;
   spec.label = kPanelLabel;
   spec.page = "/panel.html";
@@ -17,7 +17,7 @@ WindowSpec panel_spec(const WindowIcon& icon) {
   spec.visible = false;
   spec.decorations = false;
   spec.skip_taskbar = false;
-  spec.icon = icon;
+  spec.icons.assign(icons.begin(), icons.end());
   return spec;
 }
 
@@ -54,7 +54,8 @@ Status setup_app(SetupParts& parts) {
 
   std::string panel_failure;
   if (!toolkit.find_window(kPanelLabel)) {
-    if (auto created = toolkit.create_window(panel_spec(parts.window_icon)); !created) panel_failure = created.error();
+    if (auto created = toolkit.create_window(panel_spec(parts.window_icon_sizes)); !created)
+      panel_failure = created.error();
   }
   auto panel = toolkit.find_window(kPanelLabel);
   if (!panel) return Error{"the panel window could not be created: " + panel_failure};

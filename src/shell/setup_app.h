@@ -1,5 +1,7 @@
 #pragma once
 // The one-time setup step, run on the main thread once the floating ball's window exists.
+#include <span>
+
 #include "config/window_icon.h"
 #include "records/app_state.h"
 #include "records/result.h"
@@ -16,7 +18,8 @@ struct SetupParts {
   AppState& state;
   Tray& tray;
   GlobalShortcut& shortcut;
-  WindowIcon window_icon;  // of the panel and the tray
+  WindowIcon window_icon;                         // of the tray
+  std::span<const WindowIcon> window_icon_sizes;  // of the panel: the same picture at every size
 };
 
 // Creates the panel, context-menu and notification windows, restores missing data files, sizes the

@@ -49,7 +49,7 @@ struct WindowSpec {
   LogicalSize size{800, 600};            // inner size
   std::optional<LogicalSize> min_size;   // inner size
   std::optional<LogicalPoint> position;  // outer top-left; none: the toolkit places it
-  std::optional<WindowIcon> icon;
+  std::vector<WindowIcon> icons;         // one picture at several sizes; the desktop picks
   bool resizable = true;
   bool visible = true;
   bool focused = true;  // take the focus when first shown

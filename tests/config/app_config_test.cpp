@@ -72,5 +72,20 @@ TEST(DefaultWindowIcon, IsA32PixelRgbaPictureWithTransparentCorners) {
   EXPECT_TRUE(white);
 }
 
+// The windows' icon list: the theme's six sizes of the one picture, the tray's 32 px image among them.
+TEST(ApplicationIconSizes, AreTheIconThemesSixSizes) {
+  std::vector<std::uint32_t> sizes;
+  for (const WindowIcon& icon : application_icon_sizes()) {
+    EXPECT_EQ(icon.width, icon.height);
+    EXPECT_EQ(icon.rgba.size(), std::size_t{icon.width} * icon.height * 4);
+    // Transparent corners and an opaque middle at every size.
+    EXPECT_EQ(icon.rgba[3], 0) << icon.width;
+    EXPECT_EQ(icon.rgba[(std::size_t{icon.width / 2} * icon.width + icon.width / 4) * 4 + 3], 255) << icon.width;
+    sizes.push_back(icon.width);
+  }
+  EXPECT_EQ(sizes, (std::vector<std::uint32_t>{16, 24, 32, 48, 64, 256}));
+  EXPECT_EQ(default_window_icon().rgba.data(), application_icon_sizes()[2].rgba.data());
+}
+
 }  // namespace
 }  // namespace pindle

@@ -14,11 +14,13 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const std::uint8_t kPixel[4] = {1, 2, 3, 255};
+const std::uint8_t kPixels[2][16] = {};
+const WindowIcon kSizes[] = {{1, 1, kPixel}, {2, 2, kPixels[0]}, {2, 2, kPixels[1]}};
 
 class Setup : public ShellTest {
  protected:
   Status run_setup() {
-    SetupParts parts{toolkit, shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}};
+    SetupParts parts{toolkit, shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}, kSizes};
     return setup_app(parts);
   }
   std::vector<std::string> log_lines() {
@@ -56,8 +58,10 @@ TEST_F(Setup, CreatesTheThreeWindowsWithTheirSettings) {
   EXPECT_EQ(panel.min_size->height, 400);
   EXPECT_TRUE(panel.resizable);
   EXPECT_FALSE(panel.visible || panel.decorations || panel.always_on_top || panel.skip_taskbar || panel.transparent);
-  ASSERT_TRUE(panel.icon);
-  EXPECT_EQ(panel.icon->rgba.data(), kPixel);
+  // Every size, in order, referring to the same pixels.
+  std::vector<const std::uint8_t*> icons;
+  for (const WindowIcon& icon : panel.icons) icons.push_back(icon.rgba.data());
+  EXPECT_THAT(icons, ElementsAre(kPixel, kPixels[0], kPixels[1]));
 
   const WindowSpec& menu = toolkit.window("contextmenu")->spec;
   EXPECT_EQ(menu.page, "/contextmenu.html");
@@ -65,7 +69,8 @@ TEST_F(Setup, CreatesTheThreeWindowsWithTheirSettings) {
   EXPECT_EQ(menu.size.width, 120);
   EXPECT_EQ(menu.size.height, 80);
   EXPECT_TRUE(menu.always_on_top && menu.skip_taskbar);
-  EXPECT_FALSE(menu.resizable || menu.visible || menu.decorations || menu.transparent || menu.icon || menu.min_size);
+  EXPECT_FALSE(menu.resizable || menu.visible || menu.decorations || menu.transparent || menu.min_size);
+  EXPECT_THAT(menu.icons, IsEmpty());
 
   const WindowSpec& card = toolkit.window("notification")->spec;
   EXPECT_EQ(card.page, "/notification.html");
@@ -73,7 +78,8 @@ TEST_F(Setup, CreatesTheThreeWindowsWithTheirSettings) {
   EXPECT_EQ(card.size.width, 320);
   EXPECT_EQ(card.size.height, 240);
   EXPECT_TRUE(card.always_on_top && card.skip_taskbar && card.transparent);
-  EXPECT_FALSE(card.resizable || card.visible || card.decorations || card.icon);
+  EXPECT_FALSE(card.resizable || card.visible || card.decorations);
+  EXPECT_THAT(card.icons, IsEmpty());
 }
 
 TEST_F(Setup, SizesTheBallAndPutsUpTrayAndShortcut) {
@@ -141,7 +147,7 @@ TEST_F(Setup, ShortcutHeldElsewhereIsLoggedAndTheStartGoesOn) {
 TEST_F(Setup, MissingBallIsNoError) {
   FakeToolkit bare;
   DesktopShell bare_shell(bare, state, tasks);
-  SetupParts parts{bare, bare_shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}};
+  SetupParts parts{bare, bare_shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}, kSizes};
   ASSERT_TRUE(setup_app(parts));
   EXPECT_TRUE(bare.find_window("panel"));
 }

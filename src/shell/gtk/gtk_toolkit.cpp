@@ -146,12 +146,16 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
     geometry.min_height = to_pixels(spec.min_size->height);
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
-  if (spec.icon && spec.icon->rgba.size() >= std::size_t{spec.icon->width} * spec.icon->height * 4) {
-    GdkPixbuf* icon = gdk_pixbuf_new_from_data(spec.icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                               static_cast<int>(spec.icon->width), static_cast<int>(spec.icon->height),
-                                               static_cast<int>(spec.icon->width * 4), nullptr, nullptr);
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
+  GList* icons = nullptr;
+  for (const WindowIcon& icon : spec.icons) {
+    if (icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) continue;
+    icons = g_list_append(icons, gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                          static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                          static_cast<int>(icon.width * 4), nullptr, nullptr));
+  }
+  if (icons != nullptr) {
+    gtk_window_set_icon_list(window, icons);
+    g_list_free_full(icons, g_object_unref);
   }
   gtk_window_set_default_size(window, to_pixels(spec.size.width), to_pixels(spec.size.height));
   apply_size(spec.size);
