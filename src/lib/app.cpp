@@ -133,7 +133,14 @@ int run() {
   });
   AppIndicatorTray tray;
   X11GlobalShortcut shortcut;
-  SetupParts setup{*toolkit, shell, *state, tray, shortcut, context->default_window_icon, application_icon_sizes()};
+  SetupParts setup{*toolkit,
+                   shell,
+                   *state,
+                   tray,
+                   shortcut,
+                   context->default_window_icon,
+                   application_icon_sizes(),
+                   context->config.identifier};
   if (auto done = setup_app(setup); !done)
     fatal_startup_error(fmt::format("running the setup failed: {}", done.error()));
   // A later start of the same data folder shows the panel as the tray's 打开面板 does.
@@ -141,6 +148,7 @@ int run() {
 
   int code = toolkit->run();
   // The windows, pages and services end with the process; the data files are already written.
+  tray.remove_icon_file();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);

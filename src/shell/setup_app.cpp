@@ -40,8 +40,11 @@ void create_unless_present(Toolkit& toolkit, const WindowSpec& spec) {
   if (!toolkit.find_window(spec.label)) (void)toolkit.create_window(spec);
 }
 
-TraySpec tray_spec(const WindowIcon& icon) {
-  return {icon, "岚札", {{"show_floatball", "显示悬浮球"}, {"open_panel", "打开面板"}, {"quit", "退出"}}};
+TraySpec tray_spec(const SetupParts& parts) {
+  return {parts.icon_name,
+          parts.window_icon,
+          "岚札",
+          {{"show_floatball", "显示悬浮球"}, {"open_panel", "打开面板"}, {"quit", "退出"}}};
 }
 
 constexpr KeyCombination kPanelShortcut{true, true, 'M'};
@@ -76,8 +79,7 @@ Status setup_app(SetupParts& parts) {
   }
   shell.watch_monitors();
 
-  if (auto tray = parts.tray.create(tray_spec(parts.window_icon),
-                                    [&shell](const std::string& id) { shell.handle_menu_event(id); });
+  if (auto tray = parts.tray.create(tray_spec(parts), [&shell](const std::string& id) { shell.handle_menu_event(id); });
       !tray) {
     return tray;
   }

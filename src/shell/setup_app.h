@@ -1,6 +1,7 @@
 #pragma once
 // The one-time setup step, run on the main thread once the floating ball's window exists.
 #include <span>
+#include <string>
 
 #include "config/window_icon.h"
 #include "records/app_state.h"
@@ -18,8 +19,9 @@ struct SetupParts {
   AppState& state;
   Tray& tray;
   GlobalShortcut& shortcut;
-  WindowIcon window_icon;                         // of the tray
+  WindowIcon window_icon;                         // the tray's image where the icon theme lacks icon_name
   std::span<const WindowIcon> window_icon_sizes;  // of the panel: the same picture at every size
+  std::string icon_name;                          // of the installed icon theme
 };
 
 // Creates the panel, context-menu and notification windows, restores missing data files, sizes the

@@ -15,7 +15,8 @@ struct TrayMenuItem {
 };
 
 struct TraySpec {
-  WindowIcon icon;
+  std::string icon_name;  // shown by name when the desktop's icon theme has it
+  WindowIcon icon;        // else this image
   std::string tooltip;
   std::vector<TrayMenuItem> items;  // shown in this order
 };

@@ -7,7 +7,17 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { dragRegionSpot, launch, onlyWindowNamed, openPage, targets, waitFor, withWhatHappened, x } from "./harness.mjs";
+import {
+  dragRegionSpot,
+  launch,
+  onlyWindowNamed,
+  openPage,
+  sessionBusName,
+  targets,
+  waitFor,
+  withWhatHappened,
+  x,
+} from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -26,13 +36,7 @@ const onlyWindow = (name) => onlyWindowNamed(name, starting);
 // The tray has no host under Xvfb; its menu is on the session bus all the same, as the indicator's
 // D-Bus menu. Clicks the item with that label, as a tray host would.
 async function clickTrayItem(app, label) {
-  const bus = ["--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus"];
-  const names = (await gdbus(...bus, "--method", "org.freedesktop.DBus.ListNames")).match(/:[\d.]+/g);
-  let owner;
-  for (const name of names) {
-    const pid = await gdbus(...bus, "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", name).catch(() => "");
-    if (pid.includes(`(uint32 ${app.pid},)`)) owner = name;
-  }
+  const owner = await sessionBusName(app.pid);
   assert.ok(owner, "the program is on the session bus");
   const menu = ["--dest", owner, "--object-path", "/org/ayatana/NotificationItem/pindle/Menu"];
   const layout = await gdbus(...menu, "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]");

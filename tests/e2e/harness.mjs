@@ -173,6 +173,18 @@ async function endProcessesMarked(mark) {
   );
 }
 
+// The unique name on the session bus of the connection that process `pid` holds (its tray, say).
+export async function sessionBusName(pid) {
+  const gdbus = async (...args) => (await run("gdbus", ["call", "--session", ...args])).stdout;
+  const bus = ["--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus"];
+  const names = (await gdbus(...bus, "--method", "org.freedesktop.DBus.ListNames")).match(/:[\d.]+/g);
+  for (const name of names) {
+    const owner = await gdbus(...bus, "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", name).catch(() => "");
+    if (owner.includes(`(uint32 ${pid},)`)) return name;
+  }
+  return undefined;
+}
+
 // Memory of one process in kB from /proc/<pid>/smaps_rollup: the proportional set size (shared pages
 // split among their users, so other programs on the machine move it) and the private pages alone.
 export function memoryKb(pid) {

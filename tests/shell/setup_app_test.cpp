@@ -20,7 +20,7 @@ const WindowIcon kSizes[] = {{1, 1, kPixel}, {2, 2, kPixels[0]}, {2, 2, kPixels[
 class Setup : public ShellTest {
  protected:
   Status run_setup() {
-    SetupParts parts{toolkit, shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}, kSizes};
+    SetupParts parts{toolkit, shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}, kSizes, "com.example.app"};
     return setup_app(parts);
   }
   std::vector<std::string> log_lines() {
@@ -89,6 +89,7 @@ TEST_F(Setup, SizesTheBallAndPutsUpTrayAndShortcut) {
 
   ASSERT_TRUE(tray.spec);
   EXPECT_EQ(tray.spec->tooltip, "岚札");
+  EXPECT_EQ(tray.spec->icon_name, "com.example.app");
   EXPECT_EQ(tray.spec->icon.rgba.data(), kPixel);
   std::vector<std::string> items;
   for (const auto& item : tray.spec->items) items.push_back(item.id + "=" + item.text);
@@ -147,7 +148,7 @@ TEST_F(Setup, ShortcutHeldElsewhereIsLoggedAndTheStartGoesOn) {
 TEST_F(Setup, MissingBallIsNoError) {
   FakeToolkit bare;
   DesktopShell bare_shell(bare, state, tasks);
-  SetupParts parts{bare, bare_shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}, kSizes};
+  SetupParts parts{bare, bare_shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}, kSizes, "com.example.app"};
   ASSERT_TRUE(setup_app(parts));
   EXPECT_TRUE(bare.find_window("panel"));
 }

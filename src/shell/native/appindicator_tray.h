@@ -21,9 +21,14 @@ class AppIndicatorTray final : public Tray {
   AppIndicatorTray(const AppIndicatorTray&) = delete;
   AppIndicatorTray& operator=(const AppIndicatorTray&) = delete;
 
-  // The indicator takes its image from a file: the icon is written as a PNG to the user's runtime
-  // folder first.
+  // The indicator shows the icon theme's icon of the spec's name when the theme has one. Else it takes
+  // its image from a file: the icon is written as a PNG to the user's runtime folder, and SIGTERM and
+  // SIGINT (where nobody else handles them) remove it before they end the process. Files left there by
+  // processes that no longer run are removed first.
   Status create(const TraySpec& spec, TrayItemHandler on_item) override;
+
+  // Removes the image file, if one was written; call it before the process ends without destructors.
+  void remove_icon_file();
 
  private:
   struct Item {
