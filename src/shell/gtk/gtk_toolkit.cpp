@@ -69,6 +69,10 @@ class GtkToolkitWindow final : public Window {
   void move_to(int x, int y);
   PhysicalPosition physical_position() const;
   void apply_size(LogicalSize inner_size);
+  // A hidden window hears no crossing: its page keeps what was under the pointer when it was hidden
+  // hovered (the card's ✕ it was closed with) until the pointer next crosses it. Mapped where the
+  // pointer is not, the page is told that it left.
+  void tell_page_if_pointer_outside();
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
@@ -273,6 +277,29 @@ Status GtkToolkitWindow::hide() {
   map_pending_ = false;
   gtk_widget_hide(window_);
   return {};
+}
+
+void GtkToolkitWindow::tell_page_if_pointer_outside() {
+  GtkWidget* view = GTK_WIDGET(view_);
+  GdkWindow* native = gtk_widget_get_window(view);
+  if (!native) return;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+  int x = 0, y = 0;
+  gdk_window_get_device_position(native, pointer, &x, &y, nullptr);
+  if (x >= 0 && y >= 0 && x < gtk_widget_get_allocated_width(view) && y < gtk_widget_get_allocated_height(view)) {
+    return;  // the server's own crossing tells it
+  }
+  GdkEvent* leave = gdk_event_new(GDK_LEAVE_NOTIFY);
+  leave->crossing.window = GDK_WINDOW(g_object_ref(native));
+  leave->crossing.send_event = TRUE;
+  leave->crossing.time = GDK_CURRENT_TIME;
+  leave->crossing.x = x;
+  leave->crossing.y = y;
+  leave->crossing.mode = GDK_CROSSING_NORMAL;
+  leave->crossing.detail = GDK_NOTIFY_ANCESTOR;
+  gdk_event_set_device(leave, pointer);
+  gtk_widget_event(view, leave);
+  gdk_event_free(leave);
 }
 
 Status GtkToolkitWindow::focus() {
@@ -494,6 +521,7 @@ gboolean GtkToolkitWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean GtkToolkitWindow::on_map(GtkWidget*, GdkEvent*, gpointer self) {
   static_cast<GtkToolkitWindow*>(self)->map_pending_ = false;
+  static_cast<GtkToolkitWindow*>(self)->tell_page_if_pointer_outside();
   return FALSE;
 }
 
