@@ -155,6 +155,18 @@ describe('floating-ball page', () => {
     expect(bridge.commands().slice(2)).toEqual(['is_contextmenu_visible', 'hide_contextmenu']);
   });
 
+  it('a second right press starts the 3 s over: the first opening hides nothing', async () => {
+    const ball = await mount();
+    press(ball, 2);
+    await act(() => advance(2800));
+    release();
+    press(ball, 2);
+    await act(() => advance(2990));
+    expect(bridge.commands()).toEqual(['hide_contextmenu', 'show_contextmenu', 'hide_contextmenu', 'show_contextmenu']);
+    await act(() => advance(10));
+    expect(bridge.commands().slice(4)).toEqual(['is_contextmenu_visible', 'hide_contextmenu']);
+  });
+
   it('leaves the menu alone when it is already hidden at the 3 s mark', async () => {
     bridge.handle('is_contextmenu_visible', () => false);
     const ball = await mount();

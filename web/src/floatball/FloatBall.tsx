@@ -33,10 +33,15 @@ async function placeBallAtStart(ball: { current: Point }, screenSize: { current?
   await invoke('move_window', { label: 'floatball', ...position });
 }
 
-async function showBallMenu(ball: Point, screen: Size): Promise<void> {
+type Timer = { current?: ReturnType<typeof setTimeout> };
+
+// Each opening cancels the auto-hide of the one before, which would hide this menu before its time.
+async function showBallMenu(ball: Point, screen: Size, autoHide: Timer): Promise<void> {
+  clearTimeout(autoHide.current);
   await invoke('hide_contextmenu');
   await invoke('show_contextmenu', menuPosition(ball, screen));
-  setTimeout(() => {
+  clearTimeout(autoHide.current);
+  autoHide.current = setTimeout(() => {
     invoke<boolean>('is_contextmenu_visible')
       .then((visible) => (visible ? invoke('hide_contextmenu') : undefined))
       .catch(() => undefined);
@@ -62,6 +67,7 @@ export function FloatBall() {
   const ballRef = useRef<HTMLDivElement>(null);
   const ball = useRef<Point>({ x: 0, y: 0 });
   const screenSize = useRef<Size | undefined>(undefined);
+  const menuAutoHide = useRef<ReturnType<typeof setTimeout>>();
   const press = useRef<PressState>({
     pressed: false,
     rightPress: false,
@@ -115,7 +121,7 @@ export function FloatBall() {
       state.dragging = false;
       state.grabOffset = { x: event.screenX - ball.current.x, y: event.screenY - ball.current.y };
       if (state.rightPress) {
-        showBallMenu(ball.current, currentScreen(screenSize.current)).catch((error) =>
+        showBallMenu(ball.current, currentScreen(screenSize.current), menuAutoHide).catch((error) =>
           console.error('Failed to show context menu:', error),
         );
         state.pressed = false;
