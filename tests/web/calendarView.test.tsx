@@ -259,13 +259,21 @@ describe('calendar view', () => {
       );
     });
 
-    it('a refused change is logged and refreshes nothing', async () => {
-      bridge.handle('update_task_status', rejectWith('Task not found'));
+    it.each([
+      ['refused', 'Task not found', undefined],
+      [
+        'not saved',
+        'Operation not permitted (os error 1)',
+        '保存失败：更改未能写入文件，请重试（Operation not permitted (os error 1)）',
+      ],
+    ])('a %s change is logged and the lists are fetched again', async (_name, error, alerted) => {
+      bridge.handle('update_task_status', rejectWith(error));
       await mount(tasks);
       await click(q('.cal-task-item'));
       await click(all('.status-option')[0]!);
-      expect(console_.error).toHaveBeenCalledWith('Failed to update task status:', 'Task not found');
-      expect(onRefresh).not.toHaveBeenCalled();
+      expect(console_.error).toHaveBeenCalledWith('Failed to update task status:', error);
+      expect(onRefresh).toHaveBeenCalledTimes(1);
+      expect(vi.mocked(window.alert).mock.calls).toEqual(alerted ? [[alerted]] : []);
     });
 
     it('closes at the next click on the page or at Escape, not at the click that opened it', async () => {
@@ -539,7 +547,7 @@ describe('calendar view', () => {
       expect(input('输入任务名称...').value).toBe('');
     });
 
-    it('a double click on 创建 creates the task once; a failure keeps the dialog and refreshes nothing', async () => {
+    it('a double click on 创建 creates the task once; a failure keeps the dialog and fetches the lists again', async () => {
       let answer = (): unknown => Promise.reject('disk full');
       bridge.handle('create_task', () => answer());
       await mount();
@@ -548,7 +556,7 @@ describe('calendar view', () => {
       await click(button('创建'));
       expect(console_.error).toHaveBeenCalledWith('Failed to create task:', 'disk full');
       expect(headings()).toEqual(['新建任务']);
-      expect(onRefresh).not.toHaveBeenCalled();
+      expect(onRefresh).toHaveBeenCalledTimes(1);
 
       let finish!: () => void;
       answer = () => new Promise((done) => (finish = () => done(makeTask({ id: 'n' }))));
@@ -633,10 +641,12 @@ describe('calendar view', () => {
     });
 
     it.each([
-      ['accepted', null, ['step-checkbox skipped', 'step-checkbox completed'], 1],
+      ['accepted', null, ['step-checkbox skipped', 'step-checkbox completed'], 0],
       // The dialog shows the stored status again.
       ['refused', 'Step not found', ['step-checkbox pending', 'step-checkbox completed'], 0],
-    ])("a step's status change %s", async (_name, refusal, marks, refreshes) => {
+      // The program holds the change it could not save: the dialog shows it, and the user hears of it.
+      ['not saved', 'Read-only file system (os error 30)', ['step-checkbox skipped', 'step-checkbox completed'], 1],
+    ])("a step's status change %s", async (_name, refusal, marks, alerts) => {
       if (refusal) bridge.handle('update_step_status', rejectWith(refusal));
       await mount([saved]);
       await openEdit();
@@ -649,14 +659,15 @@ describe('calendar view', () => {
       await click(all('.status-menu .status-option')[2]!);
       expect(bridge.argsOf('update_step_status')).toEqual([{ taskId: 't1', stepId: 's1', status: 'Skipped' }]);
       expect(all('.modal-step-item .step-checkbox').map((mark) => mark.className)).toEqual(marks);
-      expect(onRefresh).toHaveBeenCalledTimes(refreshes);
+      expect(onRefresh).toHaveBeenCalledTimes(1);
       if (refusal) expect(console_.error).toHaveBeenCalledWith('Failed to update step status:', refusal);
-      expect(window.alert).not.toHaveBeenCalled();
+      expect(window.alert).toHaveBeenCalledTimes(alerts);
     });
 
     it.each([
       ['accepted', null, ['订会议室']],
       ['refused', 'Step not found', ['打印议程', '订会议室']],
+      ['not saved', 'No space left on device (os error 28)', ['订会议室']],
     ])('a step deletion %s', async (_name, refusal, left) => {
       if (refusal) bridge.handle('delete_step', rejectWith(refusal));
       await mount([saved]);

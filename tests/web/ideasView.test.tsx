@@ -214,7 +214,7 @@ describe('ideas view: the new-idea dialog', () => {
     expect(ideaCommands()).toEqual([{ command: 'create_idea', args: { title: 't', content: 'c' } }]);
   });
 
-  it('stays open with its inputs when the command fails, and refreshes nothing', async () => {
+  it('stays open with its inputs when the command fails, and fetches the lists again', async () => {
     await mount([]);
     bridge.handle('create_idea', rejectWith('disk full'));
     await open();
@@ -223,7 +223,21 @@ describe('ideas view: the new-idea dialog', () => {
     await click(save());
     expect($<HTMLInputElement>('.modal-title-input')?.value).toBe('t');
     expect(save().disabled).toBe(false);
-    expect(onRefresh).not.toHaveBeenCalled();
+    expect(onRefresh).toHaveBeenCalledTimes(1);
+  });
+
+  it('tells that the save failed when the program could not write the new idea', async () => {
+    await mount([]);
+    window.alert = vi.fn();
+    bridge.handle('create_idea', rejectWith('No space left on device (os error 28)'));
+    await open();
+    typeInto('.modal-title-input', 't');
+    typeInto('.md-editor-textarea', 'c');
+    await click(save());
+    expect(vi.mocked(window.alert).mock.calls).toEqual([
+      ['保存失败：更改未能写入文件，请重试（No space left on device (os error 28)）'],
+    ]);
+    expect(onRefresh).toHaveBeenCalledTimes(1);
   });
 
   it('creates the idea once when 保存 is pressed again before the first save has answered', async () => {
@@ -307,14 +321,14 @@ describe('ideas view: the edit dialog', () => {
     expect(onRefresh).toHaveBeenCalledTimes(1);
   });
 
-  it('stops at a failed command, stays open and refreshes nothing', async () => {
+  it('stops at a failed command, stays open and fetches the lists again', async () => {
     await openEditor();
     bridge.handle('update_idea_content', rejectWith('Idea not found'));
     typeInto('.modal-status-select', 'Implemented');
     await save();
     expect(ideaCommands().map((call) => call.command)).toEqual(['update_idea_title', 'update_idea_content']);
     expect($('.modal-content')).not.toBeNull();
-    expect(onRefresh).not.toHaveBeenCalled();
+    expect(onRefresh).toHaveBeenCalledTimes(1);
   });
 
   it('sends its commands once when 保存 is pressed twice, and closes without a command on 取消', async () => {
@@ -383,7 +397,7 @@ describe('ideas view: the card menu and single deletion', () => {
     await click(within(menu()!).getByText('删除'));
     await click(within($('.modal')!).getByText('删除'));
     expect([menu() !== null, $('.modal') !== null]).toEqual([true, true]);
-    expect(onRefresh).not.toHaveBeenCalled();
+    expect(onRefresh).toHaveBeenCalledTimes(1);
 
     bridge.calls.length = 0;
     await click(within($('.modal')!).getByText('取消'));
@@ -487,7 +501,7 @@ describe('ideas view: multi-select', () => {
     await click(confirm);
     expect(ideaCommands().map((call) => call.args.ideaId)).toEqual(['m1', 'm2']);
     expect([$('.modal') !== null, count()]).toEqual([true, '已选择 3/3']);
-    expect(onRefresh).not.toHaveBeenCalled();
+    expect(onRefresh).toHaveBeenCalledTimes(1);
 
     // Confirmed again, the one already gone is deleted again harmlessly.
     bridge.handle('delete_idea', () => null);

@@ -336,8 +336,26 @@ describe('tasks view', () => {
         { command: 'update_step_status', args: { taskId: 'a', stepId: 'a1', status: 'Completed' } },
         { command: '(refresh)', args: {} },
         { command: 'update_step_status', args: { taskId: 'a', stepId: 'a1', status: 'Skipped' } },
+        { command: '(refresh)', args: {} },
       ]);
       expect(alert).toHaveBeenCalledWith('更新步骤状态失败，请重试');
+    });
+
+    it.each([
+      ['refused', 'Step not found', '更新步骤状态失败，请重试'],
+      // The program keeps the change it could not write: the list it answers next shows it.
+      [
+        'not saved',
+        'Operation not permitted (os error 1)',
+        '保存失败：更改未能写入文件，请重试（Operation not permitted (os error 1)）',
+      ],
+    ])('a %s step status change is told so, and the lists are fetched again', async (_name, error, told) => {
+      await mount(tasks);
+      bridge.handle('update_step_status', rejectWith(error));
+      await click(card('A').querySelector('.step-checkbox')!);
+      await click(option('已完成'));
+      expect(bridge.commands()).toEqual(['update_step_status', '(refresh)']);
+      expect(alert.mock.calls).toEqual([[told]]);
     });
 
     it('one card menu at a time; a click on empty space closes every menu, not one inside a menu', async () => {
@@ -371,6 +389,7 @@ describe('tasks view', () => {
         { command: 'delete_task', args: { taskId: 'b' } },
         { command: '(refresh)', args: {} },
         { command: 'delete_step', args: { taskId: 'a', stepId: 'a1' } },
+        { command: '(refresh)', args: {} },
       ]);
       expect(alert).toHaveBeenCalledWith('删除步骤失败，请重试');
       expect(screen.queryByText('确认删除')).toBeNull();
@@ -494,7 +513,7 @@ describe('tasks view', () => {
         args.content === '二' ? Promise.reject('disk full') : makeStep({ id: 's1' }),
       );
       await click(button('创建'));
-      expect(bridge.commands()).toEqual(['create_task', 'add_step', 'add_step']);
+      expect(bridge.commands()).toEqual(['create_task', 'add_step', 'add_step', '(refresh)']);
       // The dialog stays open with both entries.
       expect([...dialog('新建任务').querySelectorAll('.modal-step-content')].map((c) => c.textContent)).toEqual([
         '一',
@@ -627,7 +646,7 @@ describe('tasks view', () => {
       await openEdit();
       bridge.handle('update_task_time', rejectWith('Task not found'));
       await click(button('保存'));
-      expect(bridge.commands()).toEqual(['update_task_title', 'update_task_time']);
+      expect(bridge.commands()).toEqual(['update_task_title', 'update_task_time', '(refresh)']);
       expect(dialog('修改任务')).toBeTruthy();
 
       bridge.calls.length = 0;

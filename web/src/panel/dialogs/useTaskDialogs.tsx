@@ -4,6 +4,7 @@
 import { useCallback, useState, type MouseEvent, type ReactNode } from 'react';
 import { apiAddStep, apiDeleteStep, apiDeleteTask, apiGetTasks, apiUpdateStepStatus } from '../../shared/commandClient';
 import type { Step, StepStatus, Task } from '../../shared/types';
+import { isSaveFailure, reportFailedChange } from '../failedChange';
 import { DELETE_STEP_TEXT, DELETE_TASK_TEXT, DeleteConfirm } from './DeleteConfirm';
 import { DialogSteps } from './DialogSteps';
 import {
@@ -65,8 +66,9 @@ export interface TaskDialogs {
   elements: ReactNode;
 }
 
-function alertFailure(rules: TaskDialogRules, text: string) {
-  if (rules.alertFailures) window.alert(text);
+// The view's own alert for a refused change, where it alerts.
+function refusedText(rules: TaskDialogRules, text: string): string | undefined {
+  return rules.alertFailures ? text : undefined;
 }
 
 export function useTaskDialogs(rules: TaskDialogRules): TaskDialogs {
@@ -103,11 +105,12 @@ export function useTaskDialogs(rules: TaskDialogRules): TaskDialogs {
       await apiDeleteTask(taskId);
       void onRefresh();
     } catch (error) {
-      console.error('Failed to delete task:', error);
+      reportFailedChange('Failed to delete task:', error, onRefresh);
     }
   };
 
-  // A stored step's status goes out at once; the dialog shows the stored status again when it is refused.
+  // A stored step's status goes out at once; the dialog shows the former status again when it is refused,
+  // and keeps the new one the program holds when only its save failed.
   const changeStepStatus = async (taskId: string, stepId: string | number, status: StepStatus) => {
     if (taskId === NEW_TASK_ID) {
       setPendingSteps((steps) => steps.map((step, index) => (index === stepId ? { ...step, status } : step)));
@@ -122,20 +125,25 @@ export function useTaskDialogs(rules: TaskDialogRules): TaskDialogs {
       await apiUpdateStepStatus(taskId, id, status);
       void onRefresh();
     } catch (error) {
-      console.error('Failed to update step status:', error);
-      if (former !== undefined) showStatus(former);
-      alertFailure(rules, '更新步骤状态失败，请重试');
+      if (former !== undefined && !isSaveFailure(error)) showStatus(former);
+      reportFailedChange(
+        'Failed to update step status:',
+        error,
+        onRefresh,
+        refusedText(rules, '更新步骤状态失败，请重试'),
+      );
     }
   };
 
   const deleteStep = async (taskId: string, stepId: string) => {
+    const dropStep = () => updateEditedSteps(taskId, (steps) => steps.filter((step) => step.id !== stepId));
     try {
       await apiDeleteStep(taskId, stepId);
-      updateEditedSteps(taskId, (steps) => steps.filter((step) => step.id !== stepId));
+      dropStep();
       void onRefresh();
     } catch (error) {
-      console.error('Failed to delete step:', error);
-      alertFailure(rules, '删除步骤失败，请重试');
+      if (isSaveFailure(error)) dropStep();
+      reportFailedChange('Failed to delete step:', error, onRefresh, refusedText(rules, '删除步骤失败，请重试'));
     }
   };
 
@@ -172,7 +180,7 @@ export function useTaskDialogs(rules: TaskDialogRules): TaskDialogs {
           },
         );
       } catch (error) {
-        console.error('Failed to create task:', error);
+        reportFailedChange('Failed to create task:', error, onRefresh);
         return;
       }
       setNewTitle('');
@@ -206,7 +214,7 @@ export function useTaskDialogs(rules: TaskDialogRules): TaskDialogs {
       try {
         await saveTaskFields(editedTask);
       } catch (error) {
-        console.error('Failed to update task:', error);
+        reportFailedChange('Failed to update task:', error, onRefresh);
         return;
       }
       setEditedTask(null);
@@ -270,7 +278,7 @@ export function useTaskDialogs(rules: TaskDialogRules): TaskDialogs {
       try {
         await saveStepFields(taskId, id, fields);
       } catch (error) {
-        console.error('Failed to update step content:', error);
+        reportFailedChange('Failed to update step content:', error, onRefresh);
         return;
       }
       setEditedStep(null);
@@ -300,20 +308,23 @@ export function useTaskDialogs(rules: TaskDialogRules): TaskDialogs {
     setAddDescription('');
   };
 
+  // The edit dialog's steps as the program holds them.
+  const showStoredSteps = async (taskId: string) => {
+    const fresh = (await apiGetTasks()).find((candidate) => candidate.id === taskId);
+    if (fresh) updateEditedSteps(taskId, () => fresh.steps);
+  };
+
   // Stores the step of a stored task and shows it in the edit dialog.
   const addStoredStep = async (taskId: string, content: string, { start, end }: TimeRange) => {
     try {
       const step = await apiAddStep(taskId, { content, start_time: start, end_time: end, description: addDescription });
-      if (rules.refetchAddedStep) {
-        const fresh = (await apiGetTasks()).find((candidate) => candidate.id === taskId);
-        if (fresh) updateEditedSteps(taskId, () => fresh.steps);
-      } else {
-        updateEditedSteps(taskId, (steps) => [...steps, step]);
-      }
+      if (rules.refetchAddedStep) await showStoredSteps(taskId);
+      else updateEditedSteps(taskId, (steps) => [...steps, step]);
       void onRefresh();
     } catch (error) {
-      console.error('Failed to add step:', error);
-      alertFailure(rules, '添加步骤失败，请重试');
+      // The program holds a step whose save failed: the dialog shows it, as the list does.
+      if (isSaveFailure(error)) await showStoredSteps(taskId).catch((fetchError) => console.error(fetchError));
+      reportFailedChange('Failed to add step:', error, onRefresh, refusedText(rules, '添加步骤失败，请重试'));
     }
   };
 

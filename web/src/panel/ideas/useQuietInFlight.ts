@@ -1,20 +1,22 @@
 import { useCallback } from 'react';
 import { useInFlight } from '../dialogs/useInFlight';
 
-// The dialogs' one-sequence-at-a-time rule; the ideas view reports no failure, so a failed sequence
-// just stops and its dialog stays as it was.
-export function useQuietInFlight(): [busy: boolean, run: (work: () => Promise<void>) => Promise<void>] {
+// The dialogs' one-sequence-at-a-time rule; a failed sequence stops where it failed, its dialog stays as
+// it was, and `onFailure` hears of it.
+export function useQuietInFlight(
+  onFailure: (error: unknown) => void,
+): [busy: boolean, run: (work: () => Promise<void>) => Promise<void>] {
   const [busy, run] = useInFlight();
   const quiet = useCallback(
     (work: () => Promise<void>) =>
       run(async () => {
         try {
           await work();
-        } catch {
-          // nothing to show or log
+        } catch (error) {
+          onFailure(error);
         }
       }),
-    [run],
+    [run, onFailure],
   );
   return [busy, quiet];
 }

@@ -13,6 +13,7 @@ import { PointStatusMenu } from '../calendar/StatusMenu';
 import { toCalendarInputTime } from '../calendar/times';
 import { workingDay } from '../dialogs/records';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
+import { reportFailedChange } from '../failedChange';
 import { TaskPopover } from '../calendar/TaskPopover';
 import {
   addDays,
@@ -185,7 +186,7 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
       console.log('apiUpdateTaskStatus completed, calling onRefresh...');
       await onRefresh();
     } catch (error) {
-      console.error('Failed to update task status:', error);
+      reportFailedChange('Failed to update task status:', error, onRefresh);
     }
   };
 

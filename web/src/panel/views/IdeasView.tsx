@@ -9,6 +9,7 @@ import {
 } from '../../shared/commandClient';
 import { useSettings } from '../../shared/settings';
 import type { Idea, PageSettings } from '../../shared/types';
+import { reportFailedChange } from '../failedChange';
 import { ConfirmDialog } from '../ideas/ConfirmDialog';
 import { EditIdeaDialog, NewIdeaDialog, isBlank, type EditedIdeaDraft, type IdeaDraft } from '../ideas/IdeaDialogs';
 import { IdeaCard } from '../ideas/IdeaCard';
@@ -51,9 +52,15 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
   const [multiSelectMode, setMultiSelectMode] = useState(false);
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [pendingDelete, setPendingDelete] = useState<PendingDelete | null>(null);
-  const [creating, runCreate] = useQuietInFlight();
-  const [editing, runEdit] = useQuietInFlight();
-  const [deleting, runDelete] = useQuietInFlight();
+  const [creating, runCreate] = useQuietInFlight((error) =>
+    reportFailedChange('Failed to create idea:', error, onRefresh),
+  );
+  const [editing, runEdit] = useQuietInFlight((error) =>
+    reportFailedChange('Failed to update idea:', error, onRefresh),
+  );
+  const [deleting, runDelete] = useQuietInFlight((error) =>
+    reportFailedChange('Failed to delete idea:', error, onRefresh),
+  );
   const tagBar = useRef<HTMLDivElement>(null);
   useSidewaysWheel(tagBar);
 

@@ -3,6 +3,7 @@ import { apiAddStep, apiExportTasksMarkdown, apiUpdateTaskStatus } from '../../s
 import { useSettings } from '../../shared/settings';
 import type { StepStatus, Task } from '../../shared/types';
 import { defaultTaskTimes, isBlank } from '../dialogs/records';
+import { reportFailedChange } from '../failedChange';
 import { StatusMenu } from '../dialogs/StatusMenu';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
 import { KeptInside } from '../KeptInside';
@@ -135,7 +136,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
       await apiUpdateTaskStatus(taskId, status);
       void onRefresh();
     } catch (error) {
-      console.error('Failed to update task status:', error);
+      reportFailedChange('Failed to update task status:', error, onRefresh);
     }
   };
 
@@ -146,7 +147,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
       await apiAddStep(taskId, { content, start_time: start, end_time: end, description });
       void onRefresh();
     } catch (error) {
-      console.error('Failed to add step:', error);
+      reportFailedChange('Failed to add step:', error, onRefresh);
     }
   };
 
