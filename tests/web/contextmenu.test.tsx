@@ -50,6 +50,18 @@ describe('context-menu page', () => {
     expect(bridge.commands()).toEqual(['perform_backup_check', 'get_floatball_position', 'show_panel']);
   });
 
+  it.each([
+    ['Escape hides the menu', 'Escape', false, ['hide_contextmenu']],
+    ['in an input method composition it does not', 'Escape', true, []],
+    ['other keys do not', 'Enter', false, []],
+  ])('%s', async (_name, key, isComposing, sent) => {
+    render(<ContextMenu />);
+    await act(async () => {
+      fireEvent.keyDown(document, { key, isComposing });
+    });
+    expect(bridge.commands()).toEqual(sent);
+  });
+
   it('the exit item asks the program to end and logs a refusal', async () => {
     bridge.handle('exit_app', rejectWith('refused'));
     await click('退出');

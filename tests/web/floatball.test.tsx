@@ -167,6 +167,15 @@ describe('floating-ball page', () => {
     expect(bridge.commands().slice(4)).toEqual(['is_contextmenu_visible', 'hide_contextmenu']);
   });
 
+  it('Escape hides the menu and its auto-hide', async () => {
+    const ball = await mount();
+    press(ball, 2);
+    await act(() => advance(0));
+    fireEvent.keyDown(document, { key: 'Escape' });
+    await act(() => advance(3000));
+    expect(bridge.commands()).toEqual(['hide_contextmenu', 'show_contextmenu', 'hide_contextmenu']);
+  });
+
   it('leaves the menu alone when it is already hidden at the 3 s mark', async () => {
     bridge.handle('is_contextmenu_visible', () => false);
     const ball = await mount();

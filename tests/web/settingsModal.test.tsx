@@ -59,6 +59,14 @@ describe('settings dialog', () => {
     expect(bridge.commands()).toEqual(['get_app_version']);
   });
 
+  it('takes the focus and closes on Escape without saving', async () => {
+    await open();
+    expect(document.querySelector('.settings-modal')?.contains(document.activeElement)).toBe(true);
+    await act(async () => void fireEvent.keyDown(document.activeElement!, { key: 'Escape' }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(bridge.commands()).toEqual(['get_app_version']);
+  });
+
   it('shows 加载中... until the values are read', async () => {
     const settings = await import('../../web/src/shared/settings');
     const { SettingsModal } = await import('../../web/src/panel/SettingsModal');

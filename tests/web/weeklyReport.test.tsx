@@ -185,12 +185,14 @@ describe('weekly report', () => {
     expect(document.querySelector('.copy-btn')?.textContent).toBe('📋 复制报告');
   });
 
-  it('closes from the backdrop and 关闭, not from a click in the box', async () => {
+  it('closes from the backdrop, 关闭 and Escape, not from a click in the box', async () => {
     show([]);
     await click(document.querySelector('.weekly-report-modal')!);
     expect(onClose).not.toHaveBeenCalled();
     await click(document.querySelector('.weekly-report-overlay')!);
     await click(button('关闭'));
-    expect(onClose).toHaveBeenCalledTimes(2);
+    expect(document.querySelector('.weekly-report-modal')?.contains(document.activeElement)).toBe(true);
+    await act(async () => void fireEvent.keyDown(document.activeElement!, { key: 'Escape' }));
+    expect(onClose).toHaveBeenCalledTimes(3);
   });
 });

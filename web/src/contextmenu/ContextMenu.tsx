@@ -1,9 +1,16 @@
+import { useEffect } from 'react';
 import { invoke } from '../shared/bridge';
 import { roundCoordinate } from '../shared/coordinates';
+import { onEscape } from '../shared/dialog';
 import { useSettings } from '../shared/settings';
 
 export function ContextMenu() {
   const settings = useSettings();
+
+  useEffect(
+    () => onEscape(() => void invoke('hide_contextmenu').catch((error) => console.error('Hide menu error:', error))),
+    [],
+  );
 
   const showPanelFromMenu = async () => {
     let position: [number, number];

@@ -2,6 +2,7 @@ import { useEffect, useRef } from 'react';
 import { invoke } from '../shared/bridge';
 import { clampWeekCount } from '../shared/calendarWeeks';
 import { roundCoordinate } from '../shared/coordinates';
+import { onEscape } from '../shared/dialog';
 import { useSettings } from '../shared/settings';
 import {
   MENU_AUTO_HIDE_MS,
@@ -88,6 +89,16 @@ export function FloatBall() {
       delete window.updateFloatballPlace;
     };
   }, []);
+
+  // Escape closes the menu, as a press elsewhere does not.
+  useEffect(
+    () =>
+      onEscape(() => {
+        clearTimeout(menuAutoHide.current);
+        invoke('hide_contextmenu').catch((error) => console.error('Failed to hide context menu:', error));
+      }),
+    [],
+  );
 
   useEffect(() => {
     const element = ballRef.current;

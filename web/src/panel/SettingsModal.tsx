@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { invoke } from '../shared/bridge';
+import { useDialog } from '../shared/dialog';
 import { useSettings, type SettingsAccessor } from '../shared/settings';
 import type { PageSettings } from '../shared/types';
 import { SettingsControl } from './settings/controls';
@@ -39,6 +40,7 @@ export function SettingsModal({ isOpen, ...props }: SettingsModalProps) {
 
 function OpenSettings({ onClose, onSave }: Omit<SettingsModalProps, 'isOpen'>) {
   const settings = useSettings();
+  const box = useDialog({ onEscape: onClose });
   const [section, setSection] = useState<SectionKey>('global');
   const [loading, setLoading] = useState(true);
   const [values, setValues] = useState<DialogValues>({});
@@ -168,7 +170,7 @@ function OpenSettings({ onClose, onSave }: Omit<SettingsModalProps, 'isOpen'>) {
 
   return (
     <div className="settings-modal-overlay" onClick={onClose}>
-      <div className="settings-modal" onClick={(event) => event.stopPropagation()}>
+      <div className="settings-modal" {...box} onClick={(event) => event.stopPropagation()}>
         <div className="settings-sidebar">
           <div className="settings-sidebar-header">
             <h3>设置</h3>

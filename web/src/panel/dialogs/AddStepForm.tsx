@@ -48,7 +48,8 @@ export function AddStepForm({ taskId, onAdd }: AddStepFormProps) {
     <div className="add-step">
       <input type="text" readOnly placeholder="添加步骤..." value={content} onFocus={() => setOpen(true)} />
       {open && (
-        <DialogFrame onBackdrop={() => setOpen(false)}>
+        // Back on the field, the focus would open the dialog again.
+        <DialogFrame onBackdrop={() => setOpen(false)} returnFocus={false}>
           <h3>添加步骤</h3>
           <input
             autoFocus

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { useDialog } from '../../shared/dialog';
 import './dialogs.css';
 
 export interface DialogFrameProps {
@@ -7,14 +8,18 @@ export interface DialogFrameProps {
   onBackdrop: () => void;
   // Clicks inside the box stop there; the owner may still want to hear of them (to close a menu).
   onBoxClick?: () => void;
+  // The views give these dialogs their keys themselves; the frame moves the focus in and back.
+  returnFocus?: boolean;
   children: ReactNode;
 }
 
-export function DialogFrame({ stepModal, onBackdrop, onBoxClick, children }: DialogFrameProps) {
+export function DialogFrame({ stepModal, onBackdrop, onBoxClick, returnFocus, children }: DialogFrameProps) {
+  const box = useDialog({ returnFocus });
   return (
     <div className={stepModal ? 'modal-overlay step-modal' : 'modal-overlay'} onClick={onBackdrop}>
       <div
         className="modal"
+        {...box}
         onClick={(event) => {
           event.stopPropagation();
           onBoxClick?.();

@@ -1,3 +1,4 @@
+import { useDialog } from '../../shared/dialog';
 import { stopClick } from './stopClick';
 
 export interface ConfirmDialogProps {
@@ -9,9 +10,10 @@ export interface ConfirmDialogProps {
 }
 
 export function ConfirmDialog({ message, onConfirm, onCancel, busy = false }: ConfirmDialogProps) {
+  const box = useDialog({ onEscape: onCancel });
   return (
     <div className="modal-overlay" onClick={onCancel}>
-      <div className="modal confirm-dialog" onClick={stopClick}>
+      <div className="modal confirm-dialog" {...box} onClick={stopClick}>
         <h3>确认</h3>
         <p className="confirm-message">{message}</p>
         <div className="modal-actions">

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { useDialog } from '../../shared/dialog';
 import type { IdeaStatus } from '../../shared/types';
 import { MdEditor } from '../markdown/MdEditor';
 import { IDEA_STATUSES, ideaStatusLabels } from './ideaList';
@@ -21,9 +22,10 @@ interface FrameProps {
 }
 
 function IdeaDialogFrame({ heading, onClose, children }: FrameProps) {
+  const box = useDialog({ onEscape: onClose });
   return (
     <div className="modal-overlay" onClick={onClose}>
-      <div className="modal-content" onClick={stopClick}>
+      <div className="modal-content" {...box} onClick={stopClick}>
         <div className="modal-header">
           {heading && <h3>{heading}</h3>}
           <button className="modal-close" onClick={onClose}>

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { useDialog } from '../../../shared/dialog';
 import { statusMarks, todayString } from '../../../shared/status';
 import type { Task } from '../../../shared/types';
 import { addDays, listedSteps, reportCounts, reportMarkdown, tasksInRange, weekRange } from './weeklyReport';
@@ -24,6 +25,7 @@ export function WeeklyReport({ tasks, onClose }: WeeklyReportProps) {
   const [customEnd, setCustomEnd] = useState(() => addDays(todayString(), 6));
   const [copy, setCopy] = useState<CopyState>('idle');
   const copyTimer = useRef<ReturnType<typeof setTimeout>>();
+  const box = useDialog({ onEscape: onClose });
 
   useEffect(() => () => clearTimeout(copyTimer.current), []);
 
@@ -59,7 +61,7 @@ export function WeeklyReport({ tasks, onClose }: WeeklyReportProps) {
 
   return (
     <div className="weekly-report-overlay" onClick={onClose}>
-      <div className="weekly-report-modal" onClick={(event) => event.stopPropagation()}>
+      <div className="weekly-report-modal" {...box} onClick={(event) => event.stopPropagation()}>
         <h3>📊 周报告</h3>
         <div className="weekly-report-content">
           <div className="week-header-row">
