@@ -7,10 +7,13 @@ export function startPagesFreshInEachTest(): void {
     vi.useFakeTimers();
     vi.resetModules();
     quietConsole();
+    // jsdom has no media queries; WebKit answers the desktop's colour scheme.
+    vi.stubGlobal('matchMedia', () => ({ matches: false, addEventListener: () => {} }));
     document.body.innerHTML = '<div id="root"></div>';
   });
   afterEach(() => {
     vi.useRealTimers();
+    vi.unstubAllGlobals();
     document.body.innerHTML = '';
   });
 }

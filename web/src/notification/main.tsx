@@ -1,5 +1,6 @@
 import { createRoot } from 'react-dom/client';
-import { getSettings, loadSettings } from '../shared/settings';
+import { getSettings, loadSettings, pageStore } from '../shared/settings';
+import { startThemeOfCache } from '../shared/theme';
 import { pageNotificationQueue } from '../shared/notification';
 import { START_FALLBACK_MS, createCardController } from './card';
 import { NotificationCard } from './NotificationCard';
@@ -11,6 +12,7 @@ declare global {
   }
 }
 
+startThemeOfCache(pageStore);
 const card = createCardController(getSettings, pageNotificationQueue());
 
 loadSettings().then(() => console.log('[Notification] Settings ready'));
