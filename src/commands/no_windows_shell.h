@@ -29,6 +29,8 @@ class NoWindowsShell : public Shell {
   void request_exit(int code) override { exit_code_ = code; }
   std::optional<int> requested_exit() const { return exit_code_; }
 
+  void theme_mode_saved(const std::string&) override {}
+
  private:
   std::optional<int> exit_code_;
 };

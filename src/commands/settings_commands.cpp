@@ -9,9 +9,15 @@ CommandAnswer invoke_load_app_settings(CommandContext&, const CommandRequest& re
   return run_command(request, [] { return load_app_settings(); });
 }
 
-CommandAnswer invoke_save_app_settings(CommandContext&, const CommandRequest& request) {
+CommandAnswer invoke_save_app_settings(CommandContext& context, const CommandRequest& request) {
   return run_command(
-      request, [](const AppSettings& settings) { return save_app_settings(settings); }, SettingsArg{"settings"});
+      request,
+      [&](const AppSettings& settings) {
+        auto saved = save_app_settings(settings);
+        if (saved) context.shell.theme_mode_saved(settings.theme_mode);
+        return saved;
+      },
+      SettingsArg{"settings"});
 }
 
 constexpr CommandEntry entries[] = {

@@ -1,5 +1,6 @@
 #pragma once
-// What the commands need of the desktop shell: the fourteen window commands and the exit.
+// What the commands need of the desktop shell: the fourteen window commands, the exit, and the word to the
+// pages that the theme mode was saved.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -41,6 +42,9 @@ class Shell {
 
   // Asks the event loop to end with `code`; returns once the request is made.
   virtual void request_exit(int code) = 0;
+
+  // The settings were saved with this theme mode: every window's page shows it at once.
+  virtual void theme_mode_saved(const std::string& theme_mode) = 0;
 };
 
 }  // namespace pindle

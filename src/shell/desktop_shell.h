@@ -44,6 +44,7 @@ class DesktopShell final : public Shell {
   Result<bool> is_notification_visible() override;
   Status snooze_notification(std::int32_t minutes) override;
   void request_exit(int code) override;
+  void theme_mode_saved(const std::string& theme_mode) override;
 
   // The tray's twin of show_panel: silent but for the placement lines, and it measures the screen
   // with the floating ball's scale factor.
@@ -122,6 +123,9 @@ class DesktopShell final : public Shell {
   // round them: a placement asked for with one of them came from such an early read. Forgotten at the
   // ball's next move.
   std::vector<PanelPosition> read_before_ball_started_;
+
+  // The theme mode last handed to the pages; none before the first save. Main thread only.
+  std::optional<std::string> announced_theme_mode_;
 };
 
 }  // namespace pindle
