@@ -21,6 +21,7 @@
 #include "records/log.h"
 #include "shell/background_tasks.h"
 #include "shell/desktop_shell.h"
+#include "shell/gtk/desktop_color_scheme.h"
 #include "shell/gtk/gtk_toolkit.h"
 #include "shell/native/appindicator_tray.h"
 #include "shell/native/dbus_instance_bus.h"
@@ -90,6 +91,7 @@ int run() {
   g_set_prgname("pindle");
   if (!gtk_init_check(nullptr, nullptr))
     fatal_startup_error("running the application failed: cannot open the X11 display");
+  follow_desktop_color_scheme();
 
   // Host services: the URL opener, dialogs and shell open need nothing up front; the global
   // shortcut is the setup step's; desktop notifications need their service named.
