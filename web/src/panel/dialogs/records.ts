@@ -26,14 +26,6 @@ export interface EditedTask {
 // The task id of a pending step, which has no task yet.
 export const NEW_TASK_ID = 'new';
 
-// The step of the edit-step dialog: a stored step by its ids, or a pending one by its index.
-export interface EditedStep {
-  taskId: string;
-  stepId: string | number;
-  start_time: string;
-  end_time: string;
-}
-
 export interface TimeRange {
   start: string;
   end: string;

@@ -12,6 +12,7 @@ import { fetchHolidayFile, loadHolidays, type Holidays } from '../calendar/holid
 import { PointStatusMenu } from '../calendar/StatusMenu';
 import { toCalendarInputTime } from '../calendar/times';
 import { workingDay } from '../dialogs/records';
+import { TaskAndStepDialogs } from '../dialogs/TaskAndStepDialogs';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
 import { reportFailedChange } from '../failedChange';
 import { TaskPopover } from '../calendar/TaskPopover';
@@ -282,7 +283,7 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
           stepStrikethrough={stepStrikethrough}
         />
       )}
-      {dialogs.elements}
+      <TaskAndStepDialogs dialogs={dialogs} />
       {stepMenu && (
         <PointStatusMenu
           x={stepMenu.x}

@@ -5,6 +5,7 @@ import type { StepStatus, Task } from '../../shared/types';
 import { defaultTaskTimes, isBlank } from '../dialogs/records';
 import { reportFailedChange } from '../failedChange';
 import { StatusMenu } from '../dialogs/StatusMenu';
+import { TaskAndStepDialogs } from '../dialogs/TaskAndStepDialogs';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
 import { KeptInside } from '../KeptInside';
 import { TaskCard } from './tasks/TaskCard';
@@ -283,7 +284,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
 
       {reportOpen && <WeeklyReport tasks={tasks} onClose={() => setReportOpen(false)} />}
 
-      {dialogs.elements}
+      <TaskAndStepDialogs dialogs={dialogs} />
 
       {taskMenu && (
         <StatusMenu
