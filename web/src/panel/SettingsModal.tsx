@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { invoke } from '../shared/bridge';
 import { useDialog } from '../shared/dialog';
-import { useSettings, type SettingsAccessor } from '../shared/settings';
+import { useSettings, useSettingsOnceAtMount } from '../shared/settings';
 import type { PageSettings } from '../shared/types';
 import { SettingsControl } from './settings/controls';
 import { FEEDBACK_TYPES, PRODUCT_SITE, feedbackMailLink, openExternal, type FeedbackType } from './settings/external';
@@ -19,13 +19,6 @@ export interface SettingsModalProps {
   isOpen: boolean;
   onClose: () => void;
   onSave: (patch: Partial<PageSettings>) => Promise<void>;
-}
-
-const camel = (key: string) => key.replace(/(^|_)([a-z])/g, (_m, _sep: string, letter: string) => letter.toUpperCase());
-
-function readSetting(settings: SettingsAccessor, key: DialogSetting): Promise<unknown> {
-  const getter = (settings as unknown as Record<string, () => Promise<unknown>>)[`get${camel(key)}`];
-  return getter ? getter() : Promise.resolve(undefined);
 }
 
 // A missing lead-time list reads as the default [5]; an empty one stays empty.
@@ -56,15 +49,15 @@ function OpenSettings({ onClose, onSave }: Omit<SettingsModalProps, 'isOpen'>) {
       (answer) => mounted && setVersion(answer),
       () => undefined,
     );
-    void Promise.all(DIALOG_SETTINGS.map((key) => readSetting(settings, key))).then((answers) => {
-      if (!mounted) return;
-      setValues(Object.fromEntries(DIALOG_SETTINGS.map((key, index) => [key, shown(key, answers[index])])));
-      setLoading(false);
-    });
     return () => {
       mounted = false;
     };
-  }, [settings]);
+  }, []);
+
+  useSettingsOnceAtMount((stored) => {
+    setValues(Object.fromEntries(DIALOG_SETTINGS.map((key) => [key, shown(key, stored[key])])));
+    setLoading(false);
+  });
 
   const change = (key: DialogSetting, next: unknown) => {
     setValues((current) => ({ ...current, [key]: next }));

@@ -1,5 +1,5 @@
 // The page's settings cache. Every page has its own; only load and update reach the native side.
-import { useSyncExternalStore } from 'react';
+import { useEffect, useRef, useSyncExternalStore } from 'react';
 import { invoke } from './bridge';
 import type { PageSettings } from './types';
 
@@ -179,6 +179,23 @@ export const getSettings = pageStore.getSettings;
 export function useSettings(): SettingsAccessor {
   useSyncExternalStore(pageStore.subscribe, pageStore.getSettings);
   return pageAccessor;
+}
+
+// Reads the page's settings cache as it stands when the component mounts, that once, and hands it to
+// `apply` as the accessors answer, after the first render's effects (which go out with the component's
+// first values). A later change, such as one in the settings dialog, reaches the component when it
+// mounts anew.
+export function useSettingsOnceAtMount(apply: (settings: PageSettings) => void): void {
+  const applyAtMount = useRef(apply);
+  useEffect(() => {
+    let mounted = true;
+    void Promise.resolve(pageStore.getSettings()).then((atMount) => {
+      if (mounted) applyAtMount.current(atMount);
+    });
+    return () => {
+      mounted = false;
+    };
+  }, []);
 }
 
 export { pageStore };

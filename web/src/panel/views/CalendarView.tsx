@@ -3,7 +3,7 @@ import { invoke } from '../../shared/bridge';
 import { clampWeekCount, DEFAULT_WEEKS } from '../../shared/calendarWeeks';
 import { apiUpdateTaskStatus } from '../../shared/commandClient';
 import { roundCoordinate } from '../../shared/coordinates';
-import { useSettings } from '../../shared/settings';
+import { useSettings, useSettingsOnceAtMount } from '../../shared/settings';
 import { statusDotClass, statusLabel } from '../../shared/status';
 import type { Task, TaskStatus } from '../../shared/types';
 import { tasksOfDay } from '../calendar/dayTasks';
@@ -72,24 +72,13 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
   const [stepMenu, setStepMenu] = useState<StepMenu | null>(null);
   const grid = useRef<HTMLDivElement>(null);
 
-  // The settings are read once, at mount; a change in the settings dialog shows at the next visit.
-  useEffect(() => {
-    void settings.getCalendarWeeks().then((stored) => setWeekCount(clampWeekCount(stored)));
-  }, [settings]);
-
-  useEffect(() => {
-    void Promise.all([
-      settings.getCalendarSortOrder(),
-      settings.getCalendarCompletedLast(),
-      settings.getCalendarTaskStrikethrough(),
-      settings.getCalendarStepStrikethrough(),
-    ]).then(([sortOrder, completedLast, taskStrike, stepStrike]) => {
-      setSortOrder(sortOrder);
-      setCompletedLast(completedLast);
-      setTaskStrikethrough(taskStrike);
-      setStepStrikethrough(stepStrike);
-    });
-  }, [settings]);
+  useSettingsOnceAtMount((stored) => {
+    setWeekCount(clampWeekCount(stored.calendar_weeks));
+    setSortOrder(stored.calendar_sort_order);
+    setCompletedLast(stored.calendar_completed_last);
+    setTaskStrikethrough(stored.calendar_task_strikethrough);
+    setStepStrikethrough(stored.calendar_step_strikethrough);
+  });
 
   useEffect(() => {
     invoke<[number, number]>('get_floatball_position')

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { apiAddStep, apiExportTasksMarkdown, apiUpdateTaskStatus } from '../../shared/commandClient';
-import { useSettings } from '../../shared/settings';
+import { useSettings, useSettingsOnceAtMount } from '../../shared/settings';
 import type { StepStatus, Task } from '../../shared/types';
 import { defaultTaskTimes, isBlank } from '../dialogs/records';
 import { reportFailedChange } from '../failedChange';
@@ -70,14 +70,12 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
   // The toggles that wait for the double-click time, with the task each is for.
   const pendingToggles = useRef(new Map<ReturnType<typeof setTimeout>, string>());
 
-  useEffect(() => {
-    void Promise.all([settings.getCollapsedTasks(), settings.getExpandAllTasks()]).then(([stored, expandAll]) => {
-      setCollapsed(new Set(expandAll ? [] : (stored ?? [])));
-    });
-    void settings.getShowCompleted().then((value) => setShowCompleted(Boolean(value)));
-    void settings.getTaskTitleStrikethrough().then((value) => setTitleStrikethrough(value ?? true));
-    void settings.getStepStrikethrough().then((value) => setStepStrikethrough(value ?? true));
-  }, [settings]);
+  useSettingsOnceAtMount((stored) => {
+    setCollapsed(new Set(stored.expand_all_tasks ? [] : (stored.collapsed_tasks ?? [])));
+    setShowCompleted(Boolean(stored.show_completed));
+    setTitleStrikethrough(stored.task_title_strikethrough ?? true);
+    setStepStrikethrough(stored.step_strikethrough ?? true);
+  });
 
   const closeMenus = useCallback(() => {
     setCardMenu(null);
