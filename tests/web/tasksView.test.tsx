@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DOUBLE_CLICK_MS } from '../../web/src/panel/views/TasksView';
+import { DOUBLE_CLICK_MS } from '../../web/src/panel/views/tasks/useCollapsedCards';
 import type { AppSettings, Task } from '../../web/src/shared/types';
 import { makeStep, makeTask } from './fixtures';
 import { deferred, installHostBridge, quietConsole, rejectWith, shownText, type BridgeRecorder } from './hostBridge';

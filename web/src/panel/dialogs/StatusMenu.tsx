@@ -3,13 +3,22 @@ import type { StepStatus } from '../../shared/types';
 import { KeptInside } from '../KeptInside';
 import { StatusMark } from './StatusMark';
 
+// The point of the click that opened a menu.
+export interface MenuPoint {
+  x: number;
+  y: number;
+}
+export type TaskMenuAt = MenuPoint & { taskId: string };
+// For a pending step of the new-task dialog the task id is NEW_TASK_ID and the step id its index.
+export type StepMenuAt = MenuPoint & { taskId: string; stepId: string | number };
+
 export interface StatusMenuProps {
   // `status-menu` for steps, with `task-status-menu` for tasks.
   className: string;
   left: number;
   top: number;
   // The click that opened it: the menu turns to its other side when it does not fit.
-  anchor: { x: number; y: number };
+  anchor: MenuPoint;
   onChoose: (status: StepStatus) => void;
 }
 

@@ -1,32 +1,24 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
-import { apiAddStep, apiExportTasksMarkdown, apiUpdateTaskStatus } from '../../shared/commandClient';
-import { useSettings, useSettingsOnceAtMount } from '../../shared/settings';
+import { apiAddStep, apiUpdateTaskStatus } from '../../shared/commandClient';
+import { useSettingsOnceAtMount } from '../../shared/settings';
 import type { StepStatus, Task } from '../../shared/types';
 import { defaultTaskTimes, isBlank } from '../dialogs/records';
 import { reportFailedChange } from '../failedChange';
 import { StatusMenu } from '../dialogs/StatusMenu';
 import { TaskAndStepDialogs } from '../dialogs/TaskAndStepDialogs';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
-import { KeptInside } from '../KeptInside';
+import { FloatingButtons } from './tasks/FloatingButtons';
 import { TaskCard } from './tasks/TaskCard';
 import { toInputTime } from './tasks/taskTimes';
+import { useCollapsedCards } from './tasks/useCollapsedCards';
+import { useTaskMenus } from './tasks/useTaskMenus';
 import { visibleTasks } from './tasks/visibleTasks';
-import { WeeklyReport } from './tasks/WeeklyReport';
 import './tasks/tasks.css';
 
 export interface TasksViewProps {
   tasks: Task[];
   onRefresh: () => Promise<void>;
 }
-
-interface MenuPoint {
-  x: number;
-  y: number;
-}
-// The point of the click that opened it.
-type TaskMenu = MenuPoint & { taskId: string };
-// For a pending step the task id is NEW_TASK_ID and the step id its index.
-type StepMenu = MenuPoint & { taskId: string; stepId: string | number };
 
 const TASK_DESCRIPTION_PLACEHOLDER = '输入任务描述（可选，支持 Markdown）...';
 const STEP_DESCRIPTION_PLACEHOLDER = '输入步骤描述（可选，支持 Markdown）...';
@@ -46,58 +38,24 @@ function scrollingAncestor(element: Element): Element | null {
   return null;
 }
 
-// A click on a card's title collapses or expands the card only once a second click could no longer make
-// it a double click (GTK's default double-click time, by which WebKitGTK counts clicks): a double click
-// edits the card, and must find it, and the cards below it, where its first click found them.
-export const DOUBLE_CLICK_MS = 400;
-
-// Clicks here leave the menus open; any other click in the page closes them all.
-const KEEPS_MENUS_OPEN = '.task-menu-wrap, .floating-more-wrap, .task-status-menu';
-
 export function TasksView({ tasks, onRefresh }: TasksViewProps) {
-  const settings = useSettings();
-  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
+  const { collapsed, clickTitle, cancelToggles } = useCollapsedCards();
   const [showCompleted, setShowCompleted] = useState(false);
   const [titleStrikethrough, setTitleStrikethrough] = useState(true);
   const [stepStrikethrough, setStepStrikethrough] = useState(true);
-  const [cardMenu, setCardMenu] = useState<string | null>(null);
-  const [taskMenu, setTaskMenu] = useState<TaskMenu | null>(null);
-  const [stepMenu, setStepMenu] = useState<StepMenu | null>(null);
-  const [moreOpen, setMoreOpen] = useState(false);
-  const [reportOpen, setReportOpen] = useState(false);
+  const { cardMenu, setCardMenu, taskMenu, setTaskMenu, stepMenu, setStepMenu, moreOpen, setMoreOpen } = useTaskMenus();
   const [cardLimit, setCardLimit] = useState(CARD_BATCH);
   const moreMarker = useRef<HTMLDivElement>(null);
-  // The toggles that wait for the double-click time, with the task each is for.
-  const pendingToggles = useRef(new Map<ReturnType<typeof setTimeout>, string>());
 
   useSettingsOnceAtMount((stored) => {
-    setCollapsed(new Set(stored.expand_all_tasks ? [] : (stored.collapsed_tasks ?? [])));
     setShowCompleted(Boolean(stored.show_completed));
     setTitleStrikethrough(stored.task_title_strikethrough ?? true);
     setStepStrikethrough(stored.step_strikethrough ?? true);
   });
 
-  const closeMenus = useCallback(() => {
-    setCardMenu(null);
-    setTaskMenu(null);
-    setStepMenu(null);
-    setMoreOpen(false);
-  }, []);
-
-  useEffect(() => {
-    // By the path the click took: the view may have redrawn before this listener runs and taken the
-    // clicked item, such as 修改状态 of a card menu, out of the page.
-    const onClick = (event: globalThis.MouseEvent) => {
-      if (event.composedPath().some((node) => node instanceof Element && node.matches(KEEPS_MENUS_OPEN))) return;
-      closeMenus();
-    };
-    document.addEventListener('click', onClick);
-    return () => document.removeEventListener('click', onClick);
-  }, [closeMenus]);
-
   const openStepMenu = (taskId: string, stepId: string | number, event: MouseEvent) =>
     setStepMenu({ taskId, stepId, x: event.clientX, y: event.clientY });
-  const closeStepMenu = useCallback(() => setStepMenu(null), []);
+  const closeStepMenu = useCallback(() => setStepMenu(null), [setStepMenu]);
 
   const dialogs = useTaskDialogs({
     checkNewTask: true,
@@ -150,47 +108,10 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
     }
   };
 
-  const exportTasks = () => {
-    setMoreOpen(false);
-    apiExportTasksMarkdown().catch((error) => console.error('Failed to export tasks:', error));
-  };
-
-  const toggleCollapsed = (taskId: string) => {
-    setCollapsed((current) => {
-      const next = new Set(current);
-      if (!next.delete(taskId)) next.add(taskId);
-      return next;
-    });
-    void settings.toggleCollapsedTask(taskId);
-  };
-
-  const clickTitle = (taskId: string, clicks: number) => {
-    if (clicks > 1) return;
-    const pending = pendingToggles.current;
-    const timer = setTimeout(() => {
-      pending.delete(timer);
-      toggleCollapsed(taskId);
-    }, DOUBLE_CLICK_MS);
-    pending.set(timer, taskId);
-  };
-
   const doubleClickTitle = (task: Task) => {
-    const pending = pendingToggles.current;
-    pending.forEach((taskId, timer) => {
-      if (taskId !== task.id) return;
-      clearTimeout(timer);
-      pending.delete(timer);
-    });
+    cancelToggles(task.id);
     dialogs.openEditTask(task);
   };
-
-  useEffect(() => {
-    const pending = pendingToggles.current;
-    return () => {
-      pending.forEach((_, timer) => clearTimeout(timer));
-      pending.clear();
-    };
-  }, []);
 
   // ---- rendering ----
 
@@ -251,36 +172,13 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
         </div>
       )}
 
-      <div className="floating-buttons">
-        <div className="floating-button-group">
-          <div className="more-menu-wrap floating-more-wrap">
-            <button className="floating-more-btn more-btn" title="更多" onClick={() => setMoreOpen((open) => !open)}>
-              ⋮
-            </button>
-            {moreOpen && (
-              <KeptInside className="more-dropdown floating-dropdown">
-                <div className="more-dropdown-item" onClick={exportTasks}>
-                  💾 导出
-                </div>
-                <div
-                  className="more-dropdown-item"
-                  onClick={() => {
-                    setMoreOpen(false);
-                    setReportOpen(true);
-                  }}
-                >
-                  📊 周报告
-                </div>
-              </KeptInside>
-            )}
-          </div>
-          <button className="floating-add-btn add-btn" onClick={() => dialogs.openNewTask(defaultTaskTimes())}>
-            +
-          </button>
-        </div>
-      </div>
-
-      {reportOpen && <WeeklyReport tasks={tasks} onClose={() => setReportOpen(false)} />}
+      <FloatingButtons
+        tasks={tasks}
+        moreOpen={moreOpen}
+        onToggleMore={() => setMoreOpen((open) => !open)}
+        onCloseMore={() => setMoreOpen(false)}
+        onAdd={() => dialogs.openNewTask(defaultTaskTimes())}
+      />
 
       <TaskAndStepDialogs dialogs={dialogs} />
 
