@@ -6,26 +6,19 @@ import { roundCoordinate } from '../../shared/coordinates';
 import { useSettings, useSettingsOnceAtMount } from '../../shared/settings';
 import { statusDotClass, statusLabel } from '../../shared/status';
 import type { Task, TaskStatus } from '../../shared/types';
-import { tasksOfDay } from '../calendar/dayTasks';
-import { DayCell, type TaskPointer } from '../calendar/DayCell';
-import { fetchHolidayFile, loadHolidays, type Holidays } from '../calendar/holidays';
+import { CalendarGrid } from '../calendar/CalendarGrid';
+import { CalendarNav } from '../calendar/CalendarNav';
+import type { TaskPointer } from '../calendar/DayCell';
 import { PointStatusMenu } from '../calendar/StatusMenu';
+import { TaskPopover } from '../calendar/TaskPopover';
 import { toCalendarInputTime } from '../calendar/times';
+import { useHolidays } from '../calendar/useHolidays';
+import { addDays, dateOfKey, dayKey, nextWeekCount, rangeLabel, weekRows } from '../calendar/weeks';
 import { workingDay } from '../dialogs/records';
+import type { StepMenuAt, TaskMenuAt } from '../dialogs/StatusMenu';
 import { TaskAndStepDialogs } from '../dialogs/TaskAndStepDialogs';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
 import { reportFailedChange } from '../failedChange';
-import { TaskPopover } from '../calendar/TaskPopover';
-import {
-  addDays,
-  dateOfKey,
-  dayKey,
-  mondayOf,
-  nextWeekCount,
-  rangeLabel,
-  weekNumber,
-  weekRows,
-} from '../calendar/weeks';
 import '../calendar/calendar.css';
 
 export interface CalendarViewProps {
@@ -33,29 +26,11 @@ export interface CalendarViewProps {
   onRefresh: () => Promise<void>;
 }
 
-const DAY_LABELS = ['一', '二', '三', '四', '五', '六', '日'];
-
 interface Hover {
   task: Task;
   x: number;
   y: number;
 }
-
-interface TaskMenu {
-  taskId: string;
-  x: number;
-  y: number;
-}
-
-// For a pending step of the new-task dialog the task id is NEW_TASK_ID and the step id its index.
-interface StepMenu {
-  taskId: string;
-  stepId: string | number;
-  x: number;
-  y: number;
-}
-
-const NO_HOLIDAYS: Holidays = { holidays: new Map(), workdays: new Set() };
 
 export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
   const settings = useSettings();
@@ -63,13 +38,12 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
   const [weekOffset, setWeekOffset] = useState(0);
   const [selectedDate, setSelectedDate] = useState(() => new Date());
   const [hover, setHover] = useState<Hover | null>(null);
-  const [holidays, setHolidays] = useState<Holidays>(NO_HOLIDAYS);
   const [sortOrder, setSortOrder] = useState('asc');
   const [completedLast, setCompletedLast] = useState(false);
   const [taskStrikethrough, setTaskStrikethrough] = useState(true);
   const [stepStrikethrough, setStepStrikethrough] = useState(true);
-  const [taskMenu, setTaskMenu] = useState<TaskMenu | null>(null);
-  const [stepMenu, setStepMenu] = useState<StepMenu | null>(null);
+  const [taskMenu, setTaskMenu] = useState<TaskMenuAt | null>(null);
+  const [stepMenu, setStepMenu] = useState<StepMenuAt | null>(null);
   const grid = useRef<HTMLDivElement>(null);
 
   useSettingsOnceAtMount((stored) => {
@@ -93,15 +67,7 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
       .catch((error) => console.error(error));
   }, [weekCount]);
 
-  useEffect(() => {
-    let mounted = true;
-    void loadHolidays({ storage: window.localStorage, fetchFile: fetchHolidayFile, now: new Date() }).then((found) => {
-      if (mounted && found) setHolidays(found);
-    });
-    return () => {
-      mounted = false;
-    };
-  }, []);
+  const holidays = useHolidays();
 
   useEffect(() => {
     console.log('[Calendar] weekCount:', weekCount);
@@ -198,70 +164,29 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
   // The rows change with the day, not with every render: their dates keep their identity for the cells.
   const todayKey = dayKey(new Date());
   const rows = useMemo(() => weekRows(dateOfKey(todayKey), weekOffset, weekCount), [todayKey, weekOffset, weekCount]);
-  const dayTasks = useMemo(
-    () =>
-      new Map(rows.flat().map((date) => [dayKey(date), tasksOfDay(tasks, dayKey(date), { sortOrder, completedLast })])),
-    [rows, tasks, sortOrder, completedLast],
-  );
-  const currentMonday = dayKey(mondayOf(dateOfKey(todayKey)));
-  const selectedKey = dayKey(selectedDate);
 
   return (
     <div className="calendar-view">
-      <div className="calendar-nav">
-        <button className="cal-nav-btn" title="切换到上一周" onClick={() => moveWeeks(-1)}>
-          ❮
-        </button>
-        <span className="cal-week-label" title="跳转到今天" onClick={goToToday}>
-          {rangeLabel(rows)}
-        </span>
-        <button className="cal-nav-btn" title="切换到下一周" onClick={() => moveWeeks(1)}>
-          ❯
-        </button>
-        <button className="cal-week-count-btn" title="点击切换周数" onClick={cycleWeekCount}>
-          显示{weekCount}周
-        </button>
-      </div>
-      <div className="calendar-grid" ref={grid}>
-        <div className="cal-header-row">
-          <div className="cal-week-label-cell" />
-          {DAY_LABELS.map((label) => (
-            <div key={label} className="cal-header-cell">
-              {label}
-            </div>
-          ))}
-        </div>
-        {rows.map((days) => {
-          const monday = days[0]!;
-          return (
-            <div
-              key={dayKey(monday)}
-              className={dayKey(monday) === currentMonday ? 'cal-week-row current-week' : 'cal-week-row'}
-            >
-              <div className="cal-week-num">{weekNumber(monday)}</div>
-              {days.map((date, column) => {
-                const key = dayKey(date);
-                const shown = dayTasks.get(key) ?? [];
-                return (
-                  <DayCell
-                    key={key}
-                    date={date}
-                    dayKey={key}
-                    column={column}
-                    isToday={key === todayKey}
-                    isSelected={key === selectedKey}
-                    tasks={shown}
-                    holidays={holidays}
-                    hoveredTaskId={hover && shown.some((task) => task.id === hover.task.id) ? hover.task.id : null}
-                    taskStrikethrough={taskStrikethrough}
-                    pointer={pointer}
-                  />
-                );
-              })}
-            </div>
-          );
-        })}
-      </div>
+      <CalendarNav
+        rangeLabel={rangeLabel(rows)}
+        weekCount={weekCount}
+        onMoveWeeks={moveWeeks}
+        onToday={goToToday}
+        onCycleWeekCount={cycleWeekCount}
+      />
+      <CalendarGrid
+        gridRef={grid}
+        rows={rows}
+        todayKey={todayKey}
+        selectedKey={dayKey(selectedDate)}
+        tasks={tasks}
+        sortOrder={sortOrder}
+        completedLast={completedLast}
+        holidays={holidays}
+        hoveredTaskId={hover?.task.id ?? null}
+        taskStrikethrough={taskStrikethrough}
+        pointer={pointer}
+      />
       {hover && (
         <TaskPopover
           task={hover.task}
