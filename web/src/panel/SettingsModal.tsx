@@ -3,8 +3,10 @@ import { invoke } from '../shared/bridge';
 import { useDialog } from '../shared/dialog';
 import { useSettings, useSettingsOnceAtMount } from '../shared/settings';
 import type { PageSettings } from '../shared/types';
+import { AboutSection } from './settings/AboutSection';
 import { SettingsControl } from './settings/controls';
-import { FEEDBACK_TYPES, PRODUCT_SITE, feedbackMailLink, openExternal, type FeedbackType } from './settings/external';
+import type { FeedbackType } from './settings/external';
+import { FeedbackSection } from './settings/FeedbackSection';
 import {
   DIALOG_SETTINGS,
   SECTION_BOXES,
@@ -70,83 +72,20 @@ function OpenSettings({ onClose, onSave }: Omit<SettingsModalProps, 'isOpen'>) {
     });
   };
 
-  const sendFeedback = async () => {
-    if (feedbackText.trim() === '') return;
-    try {
-      await openExternal(feedbackMailLink(feedbackType, feedbackText));
-    } catch (error) {
-      console.error('Failed to open the feedback mail:', error);
-    }
-  };
-
-  const openSite = () => {
-    openExternal(PRODUCT_SITE).catch((error) => console.error('Failed to open the web site:', error));
-  };
-
   const current = SETTINGS_SECTIONS.find((entry) => entry.key === section);
 
   const body = () => {
     if (section === 'feedback') {
-      const typeEntry = FEEDBACK_TYPES.find((entry) => entry.type === feedbackType);
       return (
-        <>
-          <div className="settings-section">
-            <h4 className="settings-section-title">反馈类型</h4>
-            <div className="settings-btn-group">
-              {FEEDBACK_TYPES.map((entry) => (
-                <button
-                  key={entry.type}
-                  className={entry.type === feedbackType ? 'settings-option-btn active' : 'settings-option-btn'}
-                  onClick={() => setFeedbackType(entry.type)}
-                >
-                  {entry.label}
-                </button>
-              ))}
-            </div>
-          </div>
-          <div className="settings-section">
-            <h4 className="settings-section-title">反馈内容</h4>
-            <textarea
-              className="feedback-textarea"
-              rows={8}
-              placeholder={typeEntry?.placeholder}
-              value={feedbackText}
-              onChange={(event) => setFeedbackText(event.target.value)}
-            />
-            <button
-              className="feedback-send-btn"
-              disabled={feedbackText.trim() === ''}
-              onClick={() => void sendFeedback()}
-            >
-              发送邮件
-            </button>
-          </div>
-        </>
+        <FeedbackSection
+          type={feedbackType}
+          text={feedbackText}
+          onTypeChange={setFeedbackType}
+          onTextChange={setFeedbackText}
+        />
       );
     }
-    if (section === 'about') {
-      return (
-        <div className="settings-section">
-          <h4 className="settings-section-title">应用信息</h4>
-          <div className="settings-item">
-            <span className="settings-label">应用名称</span>
-            <span className="settings-value">岚札</span>
-          </div>
-          <div className="settings-item">
-            <span className="settings-label">版本</span>
-            <span className="settings-value">{version ? `v${version}` : '加载中...'}</span>
-          </div>
-          <div className="settings-item clickable" onClick={openSite}>
-            <span className="settings-label">官网</span>
-            <span className="settings-value">{PRODUCT_SITE}</span>
-          </div>
-          <div className="settings-item">
-            <span className="settings-label">描述</span>
-            <span className="settings-value">记录岚札，随时随地</span>
-          </div>
-        </div>
-      );
-    }
+    if (section === 'about') return <AboutSection version={version} />;
     return SECTION_BOXES[section].map((box, boxIndex) => (
       <div className="settings-section" key={boxIndex}>
         {box.map((group) => [
