@@ -1,53 +1,9 @@
 import { useEffect, useRef } from 'react';
 import { invoke } from '../shared/bridge';
-import { clampWeekCount } from '../shared/calendarWeeks';
-import { roundCoordinate } from '../shared/coordinates';
 import { onEscape } from '../shared/dialog';
 import { useSettings } from '../shared/settings';
-import {
-  MENU_AUTO_HIDE_MS,
-  clampBall,
-  exceedsDragThreshold,
-  menuPosition,
-  startPosition,
-  type Point,
-  type Size,
-} from './placement';
-
-// The size the native side answered at start; a missing or zero number falls back to the webview's own.
-function currentScreen(answered: Size | undefined): Size {
-  return {
-    width: answered?.width || window.screen.width,
-    height: answered?.height || window.screen.height,
-  };
-}
-
-async function placeBallAtStart(ball: { current: Point }, screenSize: { current?: Size }): Promise<void> {
-  try {
-    const [width, height] = await invoke<[number, number]>('get_screen_size');
-    screenSize.current = { width, height };
-  } catch (error) {
-    console.error('Failed to get screen size:', error);
-  }
-  const position = startPosition(currentScreen(screenSize.current));
-  ball.current = position;
-  await invoke('move_window', { label: 'floatball', ...position });
-}
-
-type Timer = { current?: ReturnType<typeof setTimeout> };
-
-// Each opening cancels the auto-hide of the one before, which would hide this menu before its time.
-async function showBallMenu(ball: Point, screen: Size, autoHide: Timer): Promise<void> {
-  clearTimeout(autoHide.current);
-  await invoke('hide_contextmenu');
-  await invoke('show_contextmenu', menuPosition(ball, screen));
-  clearTimeout(autoHide.current);
-  autoHide.current = setTimeout(() => {
-    invoke<boolean>('is_contextmenu_visible')
-      .then((visible) => (visible ? invoke('hide_contextmenu') : undefined))
-      .catch(() => undefined);
-  }, MENU_AUTO_HIDE_MS);
-}
+import { currentScreen, placeBallAtStart, showBallMenu, showPanelFromBall } from './ballWindows';
+import { clampBall, exceedsDragThreshold, type Point, type Size } from './placement';
 
 declare global {
   interface Window {
@@ -104,24 +60,6 @@ export function FloatBall() {
     const element = ballRef.current;
     if (!element) return;
 
-    const showPanelFromBall = async () => {
-      const tab = await settings.getActiveTab();
-      const weeks = clampWeekCount(await settings.getCalendarWeeks());
-      try {
-        await invoke('perform_backup_check');
-        const [x, y] = await invoke<[number, number]>('get_floatball_position');
-        await invoke('show_panel', { floatballX: roundCoordinate(x), floatballY: roundCoordinate(y), tab, weeks });
-      } catch (error) {
-        console.error('Failed to get floatball position:', error);
-        await invoke('show_panel', {
-          floatballX: roundCoordinate(ball.current.x),
-          floatballY: roundCoordinate(ball.current.y),
-          tab,
-          weeks,
-        });
-      }
-    };
-
     const onPress = (event: MouseEvent) => {
       event.preventDefault();
       event.stopPropagation();
@@ -156,7 +94,7 @@ export function FloatBall() {
       if (!state.pressed) return;
       state.pressed = false;
       if (!state.dragging && !state.rightPress) {
-        showPanelFromBall().catch((error) => console.error('Failed to show panel:', error));
+        showPanelFromBall(settings, ball).catch((error) => console.error('Failed to show panel:', error));
       }
       state.dragging = false;
       state.rightPress = false;
