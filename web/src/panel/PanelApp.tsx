@@ -2,7 +2,7 @@ import { createElement, useCallback, useEffect, useState, type ComponentType } f
 import { invoke } from '../shared/bridge';
 import { clampWeekCount } from '../shared/calendarWeeks';
 import { roundCoordinate } from '../shared/coordinates';
-import { useSettings } from '../shared/settings';
+import { useSettings, useSettingsOnceAtMount } from '../shared/settings';
 import type { Idea, PageSettings, TabKey, Task } from '../shared/types';
 import { useReminderScheduler } from './reminders';
 import { SettingsModal } from './SettingsModal';
@@ -38,10 +38,8 @@ export function PanelApp() {
     }
   }, []);
 
-  useEffect(() => {
-    // A stored name that matches no tab would leave the panel empty: such a name means the tasks.
-    settings.getActiveTab().then((stored) => setActiveTab(isPanelTab(stored) ? stored : 'tasks'));
-  }, [settings]);
+  // A stored name that matches no tab would leave the panel empty: such a name means the tasks.
+  useSettingsOnceAtMount((stored) => setActiveTab(isPanelTab(stored.active_tab) ? stored.active_tab : 'tasks'));
 
   useEffect(() => {
     void settings.setActiveTab(activeTab);
