@@ -3,16 +3,15 @@
 #include <libnotify/notify.h>
 
 #include <filesystem>
-#include <memory>
+#include <functional>
+#include <utility>
+
+#include "shell/gtk/glib_handles.h"
 
 namespace pindle {
 namespace {
 
-Error error_of(GError* error) {
-  Error taken{error ? error->message : "unknown error"};
-  g_clear_error(&error);
-  return taken;
-}
+Error error_of(const g_error_ptr& error) { return Error{error ? error->message : "unknown error"}; }
 
 Error no_window(const std::string& label) { return Error{"window `" + label + "` not found"}; }
 
@@ -41,21 +40,19 @@ void GtkHostServices::show_save_dialog(const std::string& window_label, const Sa
   bool has_folder = proposed.has_parent_path() && std::filesystem::is_directory(proposed.parent_path(), error);
   gtk_file_chooser_set_current_folder(chooser, has_folder ? proposed.parent_path().c_str() : g_get_home_dir());
   if (proposed.has_filename()) gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
-  auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, gpointer data) {
-                     std::unique_ptr<std::function<void(std::optional<std::string>)>> finish(
-                         static_cast<std::function<void(std::optional<std::string>)>*>(data));
-                     std::optional<std::string> chosen;
-                     if (response == GTK_RESPONSE_ACCEPT) {
-                       if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(self))) {
-                         chosen = path;
-                         g_free(path);
-                       }
-                     }
-                     gtk_widget_destroy(GTK_WIDGET(self));
-                     (*finish)(std::move(chosen));
-                   }),
-                   pending);
+  using Done = std::function<void(std::optional<std::string>)>;
+  // The handler's data is `done`, which goes with the handler: with the dialog, answered or not.
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, gpointer data) {
+        Done finish = std::exchange(*static_cast<Done*>(data), nullptr);
+        std::optional<std::string> chosen;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          if (const g_text_ptr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(self))); path) chosen = path.get();
+        }
+        gtk_widget_destroy(GTK_WIDGET(self));
+        if (finish) finish(std::move(chosen));
+      }),
+      new Done(std::move(done)), +[](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags{});
   gtk_widget_show(dialog);
 }
 
@@ -73,18 +70,17 @@ void GtkHostServices::show_message(const std::string& window_label, const std::s
 }
 
 Status GtkHostServices::open_with_default_app(const std::string& address) {
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return error_of(error);
+  g_error_ptr error;
+  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, error.out())) return error_of(error);
   return {};
 }
 
 Status GtkHostServices::notify(const std::string& title, const std::string& body) {
   if (!notifications_) return Error{"desktop notifications are not available"};
-  NotifyNotification* notification = notify_notification_new(title.c_str(), body.c_str(), nullptr);
-  GError* error = nullptr;
-  bool shown = notify_notification_show(notification, &error);
-  g_object_unref(notification);
-  if (!shown) return error_of(error);
+  const auto notification =
+      g_object_ptr<NotifyNotification>::adopt(notify_notification_new(title.c_str(), body.c_str(), nullptr));
+  g_error_ptr error;
+  if (!notify_notification_show(notification.get(), error.out())) return error_of(error);
   return {};
 }
 

@@ -11,6 +11,9 @@
 namespace pindle {
 namespace {
 
+using message_reply_ptr =
+    ref_handle<WebKitScriptMessageReply, webkit_script_message_reply_ref, webkit_script_message_reply_unref>;
+
 // How often WebKit measures its processes' memory (its default is 30 s).
 constexpr double memory_check_seconds = 300;
 
@@ -22,20 +25,17 @@ std::optional<std::string> own_path(std::string_view uri) {
   return std::string(path.substr(0, path.find_first_of("?#")));
 }
 
-void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const char* content_type) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, content_type);
+void finish(WebKitURISchemeRequest* request, const g_bytes_ptr& body, int status, const char* content_type) {
+  auto stream = g_object_ptr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body.get()));
+  auto response = g_object_ptr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body.get()))));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), content_type);
   // The type as a header too, so that the page's own requests see it.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", content_type);
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace
@@ -57,39 +57,36 @@ WebviewHost::WebviewHost(WebviewHostOptions options, const EmbeddedAssets& asset
   // WebKit measures each of its processes' memory every 30 s by reading the process's whole smaps, a walk
   // over every page: with a large task list that walk was most of the program's idle CPU. These pages
   // stay far below the limits at which a measurement would act, so a look every few minutes will do.
-  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_poll_interval(pressure, memory_check_seconds);
-  webkit_website_data_manager_set_memory_pressure_settings(pressure);  // network processes started later
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", options_.data_dir.c_str(), "base-cache-directory", options_.cache_dir.c_str(), nullptr);
-  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                             "memory-pressure-settings", pressure, nullptr));
-  g_object_unref(data);
-  webkit_memory_pressure_settings_free(pressure);
+  const handle<WebKitMemoryPressureSettings*, webkit_memory_pressure_settings_free> pressure(
+      webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_poll_interval(pressure.get(), memory_check_seconds);
+  webkit_website_data_manager_set_memory_pressure_settings(pressure.get());  // network processes started later
+  const auto data = g_object_ptr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", options_.data_dir.c_str(), "base-cache-directory", options_.cache_dir.c_str(), nullptr));
+  context_ = g_object_ptr<WebKitWebContext>::adopt(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                      "memory-pressure-settings", pressure.get(), nullptr)));
   // The pages are the app's own: a secure context (Notification, storage) that may load its modules.
   const std::string scheme(app_scheme);
-  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), serve_request, this, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), serve_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
-  settings_ = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(settings_, options_.developer_extras);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings_, FALSE);
+  settings_ = g_object_ptr<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(settings_.get(), options_.developer_extras);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings_.get(), FALSE);
   // Drawn on the CPU: the GPU path gave each of the four small windows compositor threads and GL
   // buffers of its own, most of the web process's memory, for nothing these pages show.
-  webkit_settings_set_hardware_acceleration_policy(settings_, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-  bridge_ = webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  bridge_ =
+      decltype(bridge_)::adopt(webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
 }
 
-WebviewHost::~WebviewHost() {
-  webkit_user_script_unref(bridge_);
-  g_object_unref(settings_);
-  g_object_unref(context_);
-}
+WebviewHost::~WebviewHost() = default;
 
 std::string WebviewHost::page_address(std::string_view page) const {
   return fmt::format("{}{}{}", options_.page_base, page.starts_with('/') ? "" : "/", page);
@@ -99,26 +96,27 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
   auto* view_context = views_.emplace_back(std::make_unique<ViewContext>(ViewContext{this, spec.label})).get();
 
   // A content manager of its own per view, so that a message names its window natively.
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_add_script(content, bridge_);
+  const auto content = g_object_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  webkit_user_content_manager_add_script(content.get(), bridge_.get());
   const std::string handler(bridge_handler_name);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), nullptr);
-  g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
+  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler.c_str(), nullptr);
+  g_signal_connect(content.get(), ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
                    view_context);
   const std::string pieces(bridge_piece_handler_name);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, pieces.c_str(), nullptr);
-  g_signal_connect(content, ("script-message-with-reply-received::" + pieces).c_str(), G_CALLBACK(on_piece_request),
-                   view_context);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), pieces.c_str(), nullptr);
+  g_signal_connect(content.get(), ("script-message-with-reply-received::" + pieces).c_str(),
+                   G_CALLBACK(on_piece_request), view_context);
 
-  GObject* object = first_view_ ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_, "settings",
-                                                        settings_, "user-content-manager", content, nullptr))
-                                : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings",
-                                                        settings_, "user-content-manager", content, nullptr));
-  g_object_unref(content);
+  // A floating reference, which the window that shows the view sinks.
+  GObject* object = first_view_
+                        ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_.get(), "settings",
+                                                settings_.get(), "user-content-manager", content.get(), nullptr))
+                        : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings",
+                                                settings_.get(), "user-content-manager", content.get(), nullptr));
   auto* view = WEBKIT_WEB_VIEW(object);
   view_context->view = view;
-  const bool first = first_view_ == nullptr;
-  if (first) first_view_ = WEBKIT_WEB_VIEW(g_object_ref(view));
+  const bool first = !first_view_;
+  if (first) first_view_ = g_object_ptr<WebKitWebView>::take_ref(view);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), view_context);
   g_signal_connect(view, "create", G_CALLBACK(on_create), view_context);
@@ -134,7 +132,7 @@ Result<WebKitWebView*> WebviewHost::create_page_view(const WindowSpec& spec) {
                      if (event == WEBKIT_LOAD_STARTED) context->host->held_answers_.drop(context->label);
                      // A failed load ends with this event too.
                      if ((event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) &&
-                         context->view == context->host->first_view_) {
+                         context->view == context->host->first_view_.get()) {
                        context->host->start_waiting_loads();
                      }
                    }),
@@ -160,14 +158,14 @@ void WebviewHost::serve_request(WebKitURISchemeRequest* request, gpointer self) 
   auto asset = path ? host->assets_.get_asset(*path) : std::nullopt;
   if (!asset) {
     static constexpr char not_found[] = "Not found";
-    return finish(request, g_bytes_new_static(not_found, sizeof not_found - 1), 404, "text/plain");
+    return finish(request, g_bytes_ptr::adopt(g_bytes_new_static(not_found, sizeof not_found - 1)), 404, "text/plain");
   }
   const std::string type(asset->mime_type);
   auto* bytes = new std::vector<std::uint8_t>(std::move(asset->bytes));
   finish(request,
-         g_bytes_new_with_free_func(
+         g_bytes_ptr::adopt(g_bytes_new_with_free_func(
              bytes->data(), bytes->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
-             bytes),
+             bytes)),
          200, type.c_str());
 }
 
@@ -179,26 +177,23 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
   const char* page = view_context->view ? webkit_web_view_get_uri(view_context->view) : nullptr;
   Caller caller{view_context->label, page && host->origins_.owns(page)};
 
-  gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-  auto call = text ? read_bridge_message(text) : Result<PageCall>(Error{"the bridge message is not a text"});
-  g_free(text);
-  auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
-  webkit_script_message_reply_ref(reply);
+  const g_text_ptr text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
+  auto call = text ? read_bridge_message(text.get()) : Result<PageCall>(Error{"the bridge message is not a text"});
+  // Answered later, perhaps: the reply and the page's script context are held until then.
+  auto context = g_object_ptr<JSCContext>::take_ref(jsc_value_get_context(message));
+  auto held_reply = message_reply_ptr::take_ref(reply);
   std::string command = call ? call.value().command : std::string();
   std::string kept = call ? call.value().kept_list : std::string();
-  auto answer = [host, view_context, reply, context, command = std::move(command),
-                 kept = std::move(kept)](CommandAnswer given) {
+  auto answer = [host, view_context, reply = std::move(held_reply), context = std::move(context),
+                 command = std::move(command), kept = std::move(kept)](CommandAnswer given) {
     HeldAnswers& held = host->held_answers_;
     const std::string& owner = view_context->label;
     const bool long_answer = given.resolved && given.json.size() >= held_answer_bytes;
     auto reply_text = !long_answer ? bridge_reply_text(given.resolved, given.json)
                       : given.list ? held.hold_list(owner, command, kept, std::move(given.json), given.commas)
                                    : held.hold(owner, std::move(given.json));
-    JSCValue* value = jsc_value_new_string(context, reply_text.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
+    const auto value = g_object_ptr<JSCValue>::adopt(jsc_value_new_string(context.get(), reply_text.c_str()));
+    webkit_script_message_reply_return_value(reply.get(), value.get());
   };
   if (!call) {
     answer(rejected_with(call.error()));
@@ -213,8 +208,8 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
 gboolean WebviewHost::on_piece_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                        gpointer data) {
   auto* view_context = static_cast<ViewContext*>(data);
-  gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-  const std::string_view asked = text ? text : "";
+  const g_text_ptr text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
+  const std::string_view asked = text ? text.get() : "";
   const auto split = asked.find(';');
   std::optional<std::string> piece;
   if (split != std::string_view::npos) {
@@ -225,7 +220,6 @@ gboolean WebviewHost::on_piece_request(WebKitUserContentManager*, JSCValue* mess
       piece = view_context->host->held_answers_.piece(view_context->label, asked.substr(0, split), index);
     }
   }
-  g_free(text);
   if (!piece) {
     webkit_script_message_reply_return_error_message(reply, "the answer is gone");
     return TRUE;
@@ -233,12 +227,11 @@ gboolean WebviewHost::on_piece_request(WebKitUserContentManager*, JSCValue* mess
   // From bytes with their length: the engine takes an ASCII text as it is, where the C-string form
   // would first widen it to two bytes a character.
   auto* owned = new std::string(std::move(*piece));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer held) { delete static_cast<std::string*>(held); }, owned);
-  JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
-  g_bytes_unref(bytes);
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+  const auto bytes = g_bytes_ptr::adopt(g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer held) { delete static_cast<std::string*>(held); }, owned));
+  const auto value =
+      g_object_ptr<JSCValue>::adopt(jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes.get()));
+  webkit_script_message_reply_return_value(reply, value.get());
   return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include "host/embedded_assets.h"
 #include "host/held_answers.h"
 #include "host/page_calls.h"
+#include "shell/gtk/glib_handles.h"
 #include "shell/gtk/gtk_toolkit.h"
 
 namespace pindle {
@@ -69,11 +70,11 @@ class WebviewHost final : public PageViews {
   const EmbeddedAssets& assets_;
   std::function<void(PageCall, Reply)> route_;
   std::function<void(const std::string&)> open_outside_;
-  WebKitWebContext* context_ = nullptr;
-  WebKitSettings* settings_ = nullptr;
-  WebKitUserScript* bridge_ = nullptr;
+  g_object_ptr<WebKitWebContext> context_;
+  g_object_ptr<WebKitSettings> settings_;
+  ref_handle<WebKitUserScript, webkit_user_script_ref, webkit_user_script_unref> bridge_;
 
-  WebKitWebView* first_view_ = nullptr;  // later views share its web process
+  g_object_ptr<WebKitWebView> first_view_;  // later views share its web process
   // The later views' pages start once the first view's page is committed to its web process: started
   // before, they could be left in a process the first page did not stay in, and never ran.
   bool first_page_committed_ = false;

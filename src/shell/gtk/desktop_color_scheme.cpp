@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "shell/gtk/glib_handles.h"
+
 namespace pindle {
 namespace {
 
@@ -20,14 +22,12 @@ struct Follower {
 
 // The portal wraps a value in one variant, older versions of it in two.
 void apply(const Follower& follower, GVariant* value) {
-  g_autoptr(GVariant) inner = g_variant_ref(value);
-  while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
-    GVariant* unwrapped = g_variant_get_variant(inner);
-    g_variant_unref(inner);
-    inner = unwrapped;
+  auto inner = g_variant_ptr::take_ref(value);
+  while (g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_VARIANT)) {
+    inner = g_variant_ptr::adopt(g_variant_get_variant(inner.get()));
   }
-  if (!g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) return;
-  const gboolean dark = g_variant_get_uint32(inner) == prefer_dark ? TRUE : follower.prefer_dark_at_start;
+  if (!g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_UINT32)) return;
+  const gboolean dark = g_variant_get_uint32(inner.get()) == prefer_dark ? TRUE : follower.prefer_dark_at_start;
   GtkSettings* settings = gtk_settings_get_default();
   gboolean now = FALSE;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &now, nullptr);
@@ -38,19 +38,20 @@ void on_setting_changed(GDBusConnection*, const gchar*, const gchar*, const gcha
                         gpointer follower) {
   const gchar* ns = nullptr;
   const gchar* key = nullptr;
-  g_autoptr(GVariant) value = nullptr;
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
-  g_variant_get(parameters, "(&s&sv)", &ns, &key, &value);
+  GVariant* given = nullptr;
+  g_variant_get(parameters, "(&s&sv)", &ns, &key, &given);
+  const auto value = g_variant_ptr::adopt(given);
   if (std::strcmp(ns, appearance) == 0 && std::strcmp(key, color_scheme) == 0)
-    apply(*static_cast<Follower*>(follower), value);
+    apply(*static_cast<Follower*>(follower), value.get());
 }
 
 void on_read(GObject* bus, GAsyncResult* result, gpointer follower) {
   // No portal, or one without the key: the desktop's preference reaches GTK some other way, or not at all.
-  g_autoptr(GVariant) answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+  const auto answer = g_variant_ptr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr));
   if (!answer) return;
-  g_autoptr(GVariant) value = g_variant_get_child_value(answer, 0);
-  apply(*static_cast<Follower*>(follower), value);
+  const auto value = g_variant_ptr::adopt(g_variant_get_child_value(answer.get(), 0));
+  apply(*static_cast<Follower*>(follower), value.get());
 }
 
 void on_bus(GObject*, GAsyncResult* result, gpointer follower) {

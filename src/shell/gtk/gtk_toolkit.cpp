@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/gtk/glib_handles.h"
+
 namespace pindle {
 namespace {
 
@@ -150,16 +152,20 @@ GtkToolkitWindow::GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, 
     geometry.min_height = to_pixels(spec.min_size->height);
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
-  GList* icons = nullptr;
+  std::vector<g_object_ptr<GdkPixbuf>> pictures;
   for (const WindowIcon& icon : spec.icons) {
     if (icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) continue;
-    icons = g_list_append(icons, gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                          static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                                          static_cast<int>(icon.width * 4), nullptr, nullptr));
+    pictures.push_back(g_object_ptr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                 static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr)));
   }
-  if (icons != nullptr) {
-    gtk_window_set_icon_list(window, icons);
-    g_list_free_full(icons, g_object_unref);
+  if (!pictures.empty()) {
+    // The list holds the pictures without references of its own; the window takes its own.
+    handle<GList*, g_list_free> icons;
+    for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture) {
+      icons.reset(g_list_prepend(icons.release(), picture->get()));
+    }
+    gtk_window_set_icon_list(window, icons.get());
   }
   gtk_window_set_default_size(window, to_pixels(spec.size.width), to_pixels(spec.size.height));
   apply_size(spec.size);
@@ -289,7 +295,8 @@ void GtkToolkitWindow::tell_page_if_pointer_outside() {
   if (x >= 0 && y >= 0 && x < gtk_widget_get_allocated_width(view) && y < gtk_widget_get_allocated_height(view)) {
     return;  // the server's own crossing tells it
   }
-  GdkEvent* leave = gdk_event_new(GDK_LEAVE_NOTIFY);
+  const handle<GdkEvent*, gdk_event_free> leave(gdk_event_new(GDK_LEAVE_NOTIFY));
+  // The event's window is a reference the event lets go of when it is freed.
   leave->crossing.window = GDK_WINDOW(g_object_ref(native));
   leave->crossing.send_event = TRUE;
   leave->crossing.time = GDK_CURRENT_TIME;
@@ -297,9 +304,8 @@ void GtkToolkitWindow::tell_page_if_pointer_outside() {
   leave->crossing.y = y;
   leave->crossing.mode = GDK_CROSSING_NORMAL;
   leave->crossing.detail = GDK_NOTIFY_ANCESTOR;
-  gdk_event_set_device(leave, pointer);
-  gtk_widget_event(view, leave);
-  gdk_event_free(leave);
+  gdk_event_set_device(leave.get(), pointer);
+  gtk_widget_event(view, leave.get());
 }
 
 Status GtkToolkitWindow::focus() {
@@ -383,9 +389,8 @@ Result<bool> GtkToolkitWindow::is_visible() {
 Status GtkToolkitWindow::set_click_through(bool pass_through) {
   if (!window_) return window_closed(label_);
   if (pass_through) {
-    cairo_region_t* nothing = cairo_region_create();
-    gtk_widget_input_shape_combine_region(window_, nothing);
-    cairo_region_destroy(nothing);
+    const handle<cairo_region_t*, cairo_region_destroy> nothing(cairo_region_create());
+    gtk_widget_input_shape_combine_region(window_, nothing.get());
   } else {
     gtk_widget_input_shape_combine_region(window_, nullptr);
   }

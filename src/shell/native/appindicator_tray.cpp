@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "shell/gtk/glib_handles.h"
+
 namespace pindle {
 namespace {
 
@@ -53,16 +55,12 @@ Result<std::filesystem::path> write_icon_file(const std::filesystem::path& folde
   // One file per process: two instances must not rewrite each other's icon.
   auto path = folder / fmt::format("{}{}{}", kIconFilePrefix, ::getpid(), kIconFileSuffix);
 
-  GdkPixbuf* pixbuf =
+  const auto pixbuf = g_object_ptr<GdkPixbuf>::adopt(
       gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                               static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
-  GError* error = nullptr;
-  const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, nullptr);
-  g_object_unref(pixbuf);
-  if (!saved) {
-    std::string text = error != nullptr ? error->message : "unknown error";
-    g_clear_error(&error);
-    return Error{fmt::format("writing the tray icon failed: {}", text)};
+                               static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
+  g_error_ptr error;
+  if (!gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", error.out(), nullptr)) {
+    return Error{fmt::format("writing the tray icon failed: {}", error ? error->message : "unknown error")};
   }
   return path;
 }
@@ -96,10 +94,7 @@ void remove_icon_file_on_signals(const std::filesystem::path& file) {
 
 }  // namespace
 
-AppIndicatorTray::~AppIndicatorTray() {
-  if (indicator_ != nullptr) g_object_unref(indicator_);
-  remove_icon_file();
-}
+AppIndicatorTray::~AppIndicatorTray() { remove_icon_file(); }
 
 void AppIndicatorTray::remove_icon_file() {
   if (icon_file_.empty()) return;
@@ -115,7 +110,7 @@ void AppIndicatorTray::on_activate(GtkMenuItem*, gpointer data) {
 }
 
 Status AppIndicatorTray::create(const TraySpec& spec, TrayItemHandler on_item) {
-  if (indicator_ != nullptr) return Error{"the tray icon exists already"};
+  if (indicator_) return Error{"the tray icon exists already"};
   const auto folder = icon_folder();
   remove_files_of_ended_processes(folder);
   std::string icon = spec.icon_name;
@@ -137,11 +132,12 @@ Status AppIndicatorTray::create(const TraySpec& spec, TrayItemHandler on_item) {
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_), widget);
   }
 
-  indicator_ = app_indicator_new("pindle", icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  if (indicator_ == nullptr) return Error{"creating the tray icon failed"};
-  app_indicator_set_title(indicator_, spec.tooltip.c_str());
-  app_indicator_set_menu(indicator_, GTK_MENU(menu_));
-  app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  indicator_ = g_object_ptr<AppIndicator>::adopt(
+      app_indicator_new("pindle", icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  if (!indicator_) return Error{"creating the tray icon failed"};
+  app_indicator_set_title(indicator_.get(), spec.tooltip.c_str());
+  app_indicator_set_menu(indicator_.get(), GTK_MENU(menu_));
+  app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
   on_item_ = std::move(on_item);
   return {};
 }

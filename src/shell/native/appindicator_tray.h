@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/glib_handles.h"
 #include "shell/tray.h"
 
 // The library's own tag, declared here to keep its header out of ours.
@@ -37,7 +38,7 @@ class AppIndicatorTray final : public Tray {
   };
   static void on_activate(GtkMenuItem*, gpointer item);
 
-  AppIndicator* indicator_ = nullptr;
+  g_object_ptr<AppIndicator> indicator_;
   GtkWidget* menu_ = nullptr;
   std::vector<std::unique_ptr<Item>> items_;
   TrayItemHandler on_item_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/gtk/glib_handles.h"
 #include "shell/single_instance.h"
 
 namespace pindle {
@@ -25,11 +26,12 @@ class DbusInstanceBus final : public InstanceBus {
   void on_show_panel(std::function<void()> show_panel) override;
 
  private:
-  DbusInstanceBus(GDBusConnection* connection, std::string name) : connection_(connection), name_(std::move(name)) {}
+  DbusInstanceBus(g_object_ptr<GDBusConnection> connection, std::string name)
+      : connection_(std::move(connection)), name_(std::move(name)) {}
   static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
                              GDBusMethodInvocation* invocation, gpointer self);
 
-  GDBusConnection* connection_;
+  g_object_ptr<GDBusConnection> connection_;
   std::string name_;
   guint registration_ = 0;
   guint ownership_ = 0;
