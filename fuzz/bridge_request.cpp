@@ -79,12 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (writes_outside(call.value())) return 0;
   call.value().caller = {"panel", true};
   int answers = 0;
-  router.route(std::move(call).value(), [&](CommandAnswer answer) {
+  Reply reply([&](CommandAnswer answer) {
     ++answers;
     const auto value = parse_json_value(answer.json);
     require(value.ok());
     require(answer.resolved || value.value().is_string());
   });
+  router.route(std::move(call).value(), std::move(reply));
   require(answers == 1);
   return 0;
 }

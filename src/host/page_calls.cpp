@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <memory>
 
 #include "host/address_rules.h"
 
@@ -51,75 +52,82 @@ CommandAnswer status_answer(const Status& status) {
   return status ? resolved_with(nullptr) : rejected_with(status.error());
 }
 
-// One host command: its arguments, the calling window, and the means to answer once.
+// One host command: its arguments, the calling window, and the reply it answers once.
 struct HostCall {
   const JsonValue& args;
   const std::string& label;
   HostServices& services;
   const HostAccessTable& access;
-  const Reply& reply;
+  Reply reply;
 };
 
-void save_dialog(const HostCall& call) {
-  call.services.show_save_dialog(call.label, save_options(call.args), [reply = call.reply](auto path) {
-    reply(path ? resolved_with(*path) : resolved_with(nullptr));
+void save_dialog(HostCall& call) {
+  // Shared by the copies the service may make of `done`; the last one to go answers if none did.
+  auto reply = std::make_shared<Reply>(std::move(call.reply));
+  call.services.show_save_dialog(call.label, save_options(call.args), [reply](auto path) {
+    std::move(*reply).answer(path ? resolved_with(*path) : resolved_with(nullptr));
   });
 }
 
-void message_dialog(const HostCall& call) {
+void message_dialog(HostCall& call) {
   auto message = required_text(call.args, "message", "message");
-  if (!message) return call.reply(rejected_with(message.error()));
+  if (!message) return std::move(call.reply).answer(rejected_with(message.error()));
   call.services.show_message(call.label, text_member(call.args, "title").value_or(""), message.value(),
                              text_member(call.args, "kind").value_or("info"));
-  call.reply(resolved_with(nullptr));
+  std::move(call.reply).answer(resolved_with(nullptr));
 }
 
-void shell_open(const HostCall& call) {
+void shell_open(HostCall& call) {
   auto target = required_text(call.args, "path", "open");
-  if (!target) return call.reply(rejected_with(target.error()));
+  if (!target) return std::move(call.reply).answer(rejected_with(target.error()));
   // `with` would name a program to run; the pages never give one.
-  if (text_member(call.args, "with")) return call.reply(rejected_with("opening with a named program is not supported"));
+  if (text_member(call.args, "with"))
+    return std::move(call.reply).answer(rejected_with("opening with a named program is not supported"));
   if (!shell_open_allows(target.value())) {
-    return call.reply(rejected_with(fmt::format("the shell may not open `{}`", target.value())));
+    return std::move(call.reply).answer(rejected_with(fmt::format("the shell may not open `{}`", target.value())));
   }
-  call.reply(status_answer(call.services.open_with_default_app(target.value())));
+  std::move(call.reply).answer(status_answer(call.services.open_with_default_app(target.value())));
 }
 
-void open_url(const HostCall& call) {
+void open_url(HostCall& call) {
   auto url = required_text(call.args, "url", "open_url");
-  if (!url) return call.reply(rejected_with(url.error()));
-  if (text_member(call.args, "with")) return call.reply(rejected_with("opening with a named program is not supported"));
+  if (!url) return std::move(call.reply).answer(rejected_with(url.error()));
+  if (text_member(call.args, "with"))
+    return std::move(call.reply).answer(rejected_with("opening with a named program is not supported"));
   const ScopeLists* scope = call.access.service_scope("opener");
   if (scope && !scope->admits(url.value())) {
-    return call.reply(rejected_with(fmt::format("Not allowed to open url {}", url.value())));
+    return std::move(call.reply).answer(rejected_with(fmt::format("Not allowed to open url {}", url.value())));
   }
-  call.reply(status_answer(call.services.open_with_default_app(url.value())));
+  std::move(call.reply).answer(status_answer(call.services.open_with_default_app(url.value())));
 }
 
-void notify(const HostCall& call) {
+void notify(HostCall& call) {
   const JsonValue& options = call.args.contains("options") ? call.args["options"] : call.args;
   auto title = text_member(options, "title");
-  if (!title) return call.reply(rejected_with("invalid args `title` for command `notify`: a text is required"));
-  call.reply(status_answer(call.services.notify(*title, text_member(options, "body").value_or(""))));
+  if (!title)
+    return std::move(call.reply).answer(rejected_with("invalid args `title` for command `notify`: a text is required"));
+  std::move(call.reply).answer(status_answer(call.services.notify(*title, text_member(options, "body").value_or(""))));
 }
 
 // The host commands that have a service here; the access table may grant more, which are refused as
 // not supported.
-const std::map<std::string, void (*)(const HostCall&), std::less<>>& host_commands() {
-  static const std::map<std::string, void (*)(const HostCall&), std::less<>> commands = {
+const std::map<std::string, void (*)(HostCall&), std::less<>>& host_commands() {
+  static const std::map<std::string, void (*)(HostCall&), std::less<>> commands = {
       {"plugin:dialog|save", save_dialog},
       {"plugin:dialog|message", message_dialog},
       {"plugin:shell|open", shell_open},
       {"plugin:opener|open_url", open_url},
       {"plugin:notification|is_permission_granted",
-       [](const HostCall& call) { call.reply(resolved_with(call.services.can_notify())); }},
+       [](HostCall& call) { std::move(call.reply).answer(resolved_with(call.services.can_notify())); }},
       {"plugin:notification|request_permission",
-       [](const HostCall& call) { call.reply(resolved_with(call.services.can_notify() ? "granted" : "denied")); }},
+       [](HostCall& call) {
+         std::move(call.reply).answer(resolved_with(call.services.can_notify() ? "granted" : "denied"));
+       }},
       {"plugin:notification|notify", notify},
       {"plugin:window|start_dragging",
-       [](const HostCall& call) { call.reply(status_answer(call.services.start_dragging(call.label))); }},
+       [](HostCall& call) { std::move(call.reply).answer(status_answer(call.services.start_dragging(call.label))); }},
       {"plugin:window|internal_toggle_maximize",
-       [](const HostCall& call) { call.reply(status_answer(call.services.toggle_maximize(call.label))); }},
+       [](HostCall& call) { std::move(call.reply).answer(status_answer(call.services.toggle_maximize(call.label))); }},
   };
   return commands;
 }
@@ -129,29 +137,50 @@ const std::map<std::string, void (*)(const HostCall&), std::less<>>& host_comman
 CommandAnswer resolved_with(const JsonValue& value) { return {true, answer_json(value)}; }
 CommandAnswer rejected_with(const std::string& error) { return {false, answer_json(JsonValue(error))}; }
 
+Reply& Reply::operator=(Reply&& other) noexcept {
+  if (this != &other) {
+    Reply dropped(std::move(*this));
+    send_ = std::exchange(other.send_, nullptr);
+  }
+  return *this;
+}
+
+Reply::~Reply() {
+  if (send_) send_(rejected_with(unanswered_call_error));
+}
+
+void Reply::answer(CommandAnswer given) && {
+  // Taken out first: whatever the answer sets off finds this reply spent.
+  if (auto send = std::exchange(send_, nullptr)) send(std::move(given));
+}
+
 PageCallRouter::PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands)
     : access_(access), services_(services), own_commands_(std::move(own_commands)) {}
 
-void PageCallRouter::route(PageCall call, const Reply& reply) {
+void PageCallRouter::route(PageCall call, Reply reply) {
   auto admitted = access_.authorize(call.command, call.caller);
-  if (!admitted) return reply(rejected_with(admitted.error()));
-  if (call.command.starts_with("plugin:")) return run_host_command(call, reply);
+  if (!admitted) return std::move(reply).answer(rejected_with(admitted.error()));
+  if (call.command.starts_with("plugin:")) return run_host_command(call, std::move(reply));
 
   CommandRequest request{call.command, std::move(call.payload), call.caller.window_label};
   auto answer = own_commands_(request);
-  reply(answer ? std::move(*answer) : rejected_with(fmt::format("Command {} not found", request.name)));
+  std::move(reply).answer(answer ? std::move(*answer)
+                                 : rejected_with(fmt::format("Command {} not found", request.name)));
 }
 
-void PageCallRouter::run_host_command(const PageCall& call, const Reply& reply) {
+void PageCallRouter::run_host_command(const PageCall& call, Reply reply) {
   const auto* args = std::get_if<JsonValue>(&call.payload);
-  if (!args)
-    return reply(rejected_with(fmt::format("invalid args for command `{}`: expected a JSON object", call.command)));
+  if (!args) {
+    return std::move(reply).answer(
+        rejected_with(fmt::format("invalid args for command `{}`: expected a JSON object", call.command)));
+  }
   const auto& commands = host_commands();
   auto found = commands.find(call.command);
   if (found == commands.end()) {
-    return reply(rejected_with(fmt::format("Host command {} is not supported", call.command)));
+    return std::move(reply).answer(rejected_with(fmt::format("Host command {} is not supported", call.command)));
   }
-  found->second(HostCall{*args, call.caller.window_label, services_, access_, reply});
+  HostCall host_call{*args, call.caller.window_label, services_, access_, std::move(reply)};
+  found->second(host_call);
 }
 
 }  // namespace pindle

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -53,19 +54,40 @@ struct PageCall {
 };
 
 using OwnCommands = std::function<std::optional<CommandAnswer>(const CommandRequest&)>;
-using Reply = std::function<void(CommandAnswer)>;
 
 CommandAnswer resolved_with(const JsonValue& value);
 CommandAnswer rejected_with(const std::string& error);
+
+// What a reply that goes unanswered answers the page, which would otherwise wait for ever.
+inline constexpr const char* unanswered_call_error = "the call was left unanswered";
+
+// The one answer to one page call, held by whoever is to give it. Moved, never copied; answering uses
+// it up (`std::move(reply).answer(...)`, so that a second answer is a use after a move), and a reply
+// that goes unanswered answers unanswered_call_error as it goes.
+class Reply {
+ public:
+  explicit Reply(std::function<void(CommandAnswer)> send) : send_(std::move(send)) {}
+  Reply(Reply&& other) noexcept : send_(std::exchange(other.send_, nullptr)) {}
+  Reply& operator=(Reply&& other) noexcept;
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  ~Reply();
+
+  // A reply that was answered, or moved from, answers nothing more.
+  void answer(CommandAnswer given) &&;
+
+ private:
+  std::function<void(CommandAnswer)> send_;
+};
 
 class PageCallRouter {
  public:
   PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands);
 
-  void route(PageCall call, const Reply& reply);
+  void route(PageCall call, Reply reply);
 
  private:
-  void run_host_command(const PageCall& call, const Reply& reply);
+  void run_host_command(const PageCall& call, Reply reply);
 
   const HostAccessTable& access_;
   HostServices& services_;

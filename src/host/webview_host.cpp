@@ -195,13 +195,14 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
     const auto value = g_object_ptr<JSCValue>::adopt(jsc_value_new_string(context.get(), reply_text.c_str()));
     webkit_script_message_reply_return_value(reply.get(), value.get());
   };
+  Reply to_page(std::move(answer));
   if (!call) {
-    answer(rejected_with(call.error()));
+    std::move(to_page).answer(rejected_with(call.error()));
     return TRUE;
   }
   PageCall routed = std::move(call).value();
   routed.caller = std::move(caller);
-  host->route_(std::move(routed), std::move(answer));
+  host->route_(std::move(routed), std::move(to_page));
   return TRUE;
 }
 

@@ -103,7 +103,7 @@ int run() {
   std::unique_ptr<GtkToolkit> toolkit;
   std::unique_ptr<GtkHostServices> services;
   std::unique_ptr<PageCallRouter> router;
-  auto route = [&](PageCall call, const Reply& reply) { router->route(std::move(call), reply); };
+  auto route = [&](PageCall call, Reply reply) { router->route(std::move(call), std::move(reply)); };
   auto open_outside = [&](const std::string& address) {
     if (auto opened = services->open_with_default_app(address); !opened) {
       log_error(fmt::format("opening {} failed: {}", address, opened.error()));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace pindle {
 
@@ -59,7 +60,7 @@ class PageCallTest : public ::testing::Test {
                                     std::string label = "panel", bool app_page = true) {
     auto answers = std::make_shared<std::vector<CommandAnswer>>();
     router.route({command, std::move(args), {label, app_page}},
-                 [answers](CommandAnswer given) { answers->push_back(std::move(given)); });
+                 Reply([answers](CommandAnswer given) { answers->push_back(std::move(given)); }));
     EXPECT_LE(answers->size(), 1u);
     if (answers->empty()) return std::nullopt;
     return answers->front();
@@ -107,7 +108,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
        {{"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}, {"defaultPath", "tasks_2025-01-02.md"}}}};
   std::vector<CommandAnswer> answers;
   router.route({"plugin:dialog|save", args, {"notification", true}},
-               [&](CommandAnswer answer) { answers.push_back(answer); });
+               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
   EXPECT_TRUE(answers.empty());
   ASSERT_TRUE(services.dialog);
   EXPECT_EQ(services.dialog_window, "notification");
@@ -121,16 +122,25 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
 
   answers.clear();
   router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
-               [&](CommandAnswer answer) { answers.push_back(answer); });
+               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
   services.finish_dialog(std::nullopt);  // no options at all: an empty dialog, cancelled
   EXPECT_TRUE(services.dialog->filters.empty());
   EXPECT_EQ(answers, std::vector<CommandAnswer>{resolved_with(nullptr)});
 }
 
+TEST_F(PageCallTest, ADialogThatGoesWithoutAnAnswerStillAnswersThePage) {
+  std::vector<CommandAnswer> answers;
+  router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
+               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
+  EXPECT_TRUE(answers.empty());
+  services.finish_dialog = nullptr;
+  EXPECT_EQ(answers, std::vector<CommandAnswer>{rejected(unanswered_call_error)});
+}
+
 TEST_F(PageCallTest, AChosenFileNameThatIsNotUtf8StillAnswers) {
   std::vector<CommandAnswer> answers;
   router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
-               [&](CommandAnswer answer) { answers.push_back(answer); });
+               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
   services.finish_dialog(std::string("/home/u/\xff.md"));
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].json, "\"/home/u/\xEF\xBF\xBD.md\"");
@@ -184,13 +194,39 @@ TEST_F(PageCallTest, DragAndMaximizeActOnTheCallingWindow) {
 TEST_F(PageCallTest, RawBodiesReachOwnCommandsButNotHostCommands) {
   std::optional<CommandAnswer> answer;
   router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", true}},
-               [&](CommandAnswer given) { answer = given; });
+               Reply([&](CommandAnswer given) { answer = given; }));
   ASSERT_EQ(own_requests.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(own_requests[0].payload));
   router.route({"plugin:dialog|message", std::vector<std::uint8_t>{1}, {"panel", true}},
-               [&](CommandAnswer given) { answer = given; });
+               Reply([&](CommandAnswer given) { answer = given; }));
   EXPECT_FALSE(answer->resolved);
   EXPECT_TRUE(services.messages.empty());
+}
+
+// A second answer takes a second move of the reply, which the lint reports as a use after a move.
+static_assert(!std::is_copy_constructible_v<Reply> && !std::is_copy_assignable_v<Reply>);
+static_assert(std::is_invocable_v<decltype(&Reply::answer), Reply&&, CommandAnswer>);
+static_assert(!std::is_invocable_v<decltype(&Reply::answer), Reply&, CommandAnswer>);
+
+TEST(Reply, EachCallIsAnsweredExactlyOnceWhoeverHoldsItsReply) {
+  std::vector<std::string> answers;
+  const auto reply_to = [&](std::string call) {
+    return Reply([&answers, call](CommandAnswer given) { answers.push_back(call + " " + given.json); });
+  };
+  {
+    Reply answered = reply_to("a");
+    Reply moved = reply_to("b");
+    Reply taker = std::move(moved);
+    Reply replaced = reply_to("c");
+    Reply dropped = reply_to("d");
+    std::move(answered).answer(resolved_with(1));
+    std::move(answered).answer(resolved_with(2));  // NOLINT(bugprone-use-after-move): a spent reply is silent
+    std::move(moved).answer(resolved_with(3));     // NOLINT(bugprone-use-after-move): so is a moved one
+    replaced = std::move(taker);                   // "c" goes unanswered; "b" answers through its third holder
+    std::move(replaced).answer(resolved_with(4));
+  }
+  const std::string unanswered = rejected_with(unanswered_call_error).json;
+  EXPECT_EQ(answers, (std::vector<std::string>{"a 1", "c " + unanswered, "b 4", "d " + unanswered}));
 }
 
 }  // namespace
