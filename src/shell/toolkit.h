@@ -1,7 +1,8 @@
 #pragma once
 // The window toolkit as the shell sees it: windows found by label, each showing one embedded page.
-// Every call below but Toolkit::dispatch_to_main must be made on the main thread; other threads reach
-// windows only by dispatching (see call_on_main).
+// Every call below but Toolkit::dispatch_to_main, on_main_thread and request_exit must be made on the
+// main thread, and a toolkit checks it at each entry (main_thread_check.h); other threads reach windows
+// only by dispatching (see call_on_main).
 #include <cstdint>
 #include <functional>
 #include <future>

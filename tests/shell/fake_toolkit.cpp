@@ -16,6 +16,7 @@ FakeWindow::FakeWindow(WindowSpec window_spec)
 }
 
 std::optional<Error> FakeWindow::record(const std::string& op, const std::string& call) {
+  main_thread_.require("Window::" + op);
   calls.push_back(call);
   if (closed_) return Error{"window closed"};
   if (auto failure = failures.find(op); failure != failures.end()) return Error{failure->second};
@@ -103,9 +104,15 @@ Status FakeWindow::eval_script(const std::string& script) {
   return {};
 }
 
-void FakeWindow::on_moved(MovedHandler handler) { moved_handlers_.push_back(std::move(handler)); }
+void FakeWindow::on_moved(MovedHandler handler) {
+  main_thread_.require("Window::on_moved");
+  moved_handlers_.push_back(std::move(handler));
+}
 
-void FakeWindow::on_close_requested(CloseRequestHandler handler) { close_handlers_.push_back(std::move(handler)); }
+void FakeWindow::on_close_requested(CloseRequestHandler handler) {
+  main_thread_.require("Window::on_close_requested");
+  close_handlers_.push_back(std::move(handler));
+}
 
 void FakeWindow::fire_moved(PhysicalPosition to, bool resized) {
   physical_position = to;
@@ -128,7 +135,10 @@ std::shared_ptr<FakeWindow> FakeToolkit::window(std::string_view label) {
   return found == windows_.end() ? nullptr : *found;
 }
 
-std::shared_ptr<Window> FakeToolkit::find_window(std::string_view label) { return window(label); }
+std::shared_ptr<Window> FakeToolkit::find_window(std::string_view label) {
+  main_thread_.require("Toolkit::find_window");
+  return window(label);
+}
 
 std::shared_ptr<FakeWindow> FakeToolkit::add_window(WindowSpec spec) {
   windows_.push_back(std::make_shared<FakeWindow>(std::move(spec)));
@@ -136,12 +146,23 @@ std::shared_ptr<FakeWindow> FakeToolkit::add_window(WindowSpec spec) {
 }
 
 Result<std::shared_ptr<Window>> FakeToolkit::create_window(const WindowSpec& spec) {
+  main_thread_.require("Toolkit::create_window");
   created.push_back(spec.label);
   if (auto failure = create_failures.find(spec.label); failure != create_failures.end()) {
     return Error{failure->second};
   }
   if (window(spec.label)) return Error{fmt::format("a window with the label `{}` already exists", spec.label)};
   return std::shared_ptr<Window>(add_window(spec));
+}
+
+std::vector<MonitorArea> FakeToolkit::monitor_areas() {
+  main_thread_.require("Toolkit::monitor_areas");
+  return monitors;
+}
+
+void FakeToolkit::on_monitors_changed(std::function<void()> handler) {
+  main_thread_.require("Toolkit::on_monitors_changed");
+  monitor_handlers.push_back(std::move(handler));
 }
 
 void FakeToolkit::dispatch_to_main(std::function<void()> task) {

@@ -1,6 +1,8 @@
 #pragma once
 // A window toolkit in memory for unit tests: records every call, lets a test set monitors, scale
-// factors, positions and failures, and fire moved and close-request events.
+// factors, positions and failures, and fire moved and close-request events. It checks the threading
+// rule as the GTK backend does: a call from another thread than the one that made the toolkit (or the
+// window) ends the program, and so fails the test that made it.
 #include <deque>
 #include <map>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/main_thread_check.h"
 #include "shell/toolkit.h"
 
 namespace pindle::testing {
@@ -42,7 +45,10 @@ class FakeWindow : public Window {
   bool fire_close_request();
   bool closed() const { return closed_; }
 
-  const std::string& label() const override { return spec.label; }
+  const std::string& label() const override {
+    main_thread_.require("Window::label");
+    return spec.label;
+  }
   Status show() override;
   Status show_without_focus() override;
   Status hide() override;
@@ -66,16 +72,17 @@ class FakeWindow : public Window {
   std::vector<MovedHandler> moved_handlers_;
   std::vector<CloseRequestHandler> close_handlers_;
   bool closed_ = false;
+  MainThreadCheck main_thread_;
 };
 
 class FakeToolkit : public Toolkit {
  public:
   std::shared_ptr<Window> find_window(std::string_view label) override;
   Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
-  std::vector<MonitorArea> monitor_areas() override { return monitors; }
-  void on_monitors_changed(std::function<void()> handler) override { monitor_handlers.push_back(std::move(handler)); }
+  std::vector<MonitorArea> monitor_areas() override;
+  void on_monitors_changed(std::function<void()> handler) override;
   void dispatch_to_main(std::function<void()> task) override;
-  bool on_main_thread() const override { return main_thread; }
+  bool on_main_thread() const override { return main_thread_.on_main_thread(); }
   void request_exit(int code) override;
 
   // The fake window of a label, or null; for a test's own set-up and checks.
@@ -94,8 +101,6 @@ class FakeToolkit : public Toolkit {
   // What monitor_areas answers.
   std::vector<MonitorArea> monitors{{0, 0, 1920, 1080}};
   std::vector<std::function<void()>> monitor_handlers;
-  // Whether the caller counts as the main thread (call_on_main then runs work at once).
-  bool main_thread = true;
   std::optional<int> exit_code;
   std::deque<std::function<void()>> dispatched;
   // Guards `dispatched`: dispatch_to_main is the one call other threads make.
@@ -103,6 +108,7 @@ class FakeToolkit : public Toolkit {
 
  private:
   std::vector<std::shared_ptr<FakeWindow>> windows_;
+  MainThreadCheck main_thread_;
 };
 
 }  // namespace pindle::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "shell_fixture.h"
@@ -90,7 +91,6 @@ TEST_F(Handlers, ShortcutRunsShowPanelOnPressAndOnRelease) {
 TEST_F(Handlers, ShortcutOffTheMainThreadLeavesTheWorkToIt) {
   add_ball({1870, 515});
   auto panel = add(kPanelLabel);
-  toolkit.main_thread = false;
 
   // call_on_main waits for the main thread: run the release call beside the test's "main thread".
   std::atomic<bool> returned = false;
@@ -111,6 +111,21 @@ TEST_F(Handlers, ShortcutOffTheMainThreadLeavesTheWorkToIt) {
   if (task) task();
   release.join();
   ASSERT_TRUE(task) << "the release call handed nothing to the main thread";
+  EXPECT_TRUE(panel->visible);
+}
+
+using HandlersDeathTest = Handlers;
+
+TEST_F(HandlersDeathTest, AWindowReachedFromAnotherThreadPastTheMainOneEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto panel = add(kPanelLabel);
+  const auto off_the_main_thread = [](const std::function<void()>& call) { std::thread(call).join(); };
+  EXPECT_DEATH(off_the_main_thread([&] { (void)panel->show(); }), "fatal: Window::show was called off the main thread");
+  EXPECT_DEATH(off_the_main_thread([&] { (void)toolkit.find_window(kPanelLabel); }),
+               "fatal: Toolkit::find_window was called off the main thread");
+  // What the shell's own threads do: hand the work over.
+  off_the_main_thread([&] { toolkit.dispatch_to_main([&] { (void)panel->show(); }); });
+  EXPECT_EQ(toolkit.run_dispatched(), 1u);
   EXPECT_TRUE(panel->visible);
 }
 

@@ -31,9 +31,18 @@ class GtkToolkitWindow final : public Window {
  public:
   GtkToolkitWindow(GtkToolkit& toolkit, const WindowSpec& spec, WebKitWebView* view);
 
-  const std::string& label() const override { return label_; }
-  Status show() override { return show_with_focus(true); }
-  Status show_without_focus() override { return show_with_focus(false); }
+  const std::string& label() const override {
+    on_main("Window::label");
+    return label_;
+  }
+  Status show() override {
+    on_main("Window::show");
+    return show_with_focus(true);
+  }
+  Status show_without_focus() override {
+    on_main("Window::show_without_focus");
+    return show_with_focus(false);
+  }
   Status hide() override;
   Status focus() override;
   Status set_size(LogicalSize inner_size) override;
@@ -45,8 +54,14 @@ class GtkToolkitWindow final : public Window {
   Result<bool> is_visible() override;
   Status set_click_through(bool pass_through) override;
   Status eval_script(const std::string& script) override;
-  void on_moved(MovedHandler handler) override { moved_handlers_.push_back(std::move(handler)); }
-  void on_close_requested(CloseRequestHandler handler) override { close_handlers_.push_back(std::move(handler)); }
+  void on_moved(MovedHandler handler) override {
+    on_main("Window::on_moved");
+    moved_handlers_.push_back(std::move(handler));
+  }
+  void on_close_requested(CloseRequestHandler handler) override {
+    on_main("Window::on_close_requested");
+    close_handlers_.push_back(std::move(handler));
+  }
 
   GtkWindow* native() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
   void undo_text_scaling() const {
@@ -55,6 +70,7 @@ class GtkToolkitWindow final : public Window {
   Status start_user_move();
 
  private:
+  void on_main(const char* entry) const { toolkit_.main_thread_.require(entry); }
   Status show_with_focus(bool take_focus);
   // Whether the X server shows the window: the window manager may have minimised it or hidden it with
   // the desktop, or another program may have unmapped it, all behind GTK's back.
@@ -275,6 +291,7 @@ Status GtkToolkitWindow::show_with_focus(bool take_focus) {
 }
 
 Status GtkToolkitWindow::hide() {
+  on_main("Window::hide");
   if (!window_) return window_closed(label_);
   show_after_withdrawal_.reset();
   if (!gtk_widget_get_visible(window_)) return {};
@@ -309,6 +326,7 @@ void GtkToolkitWindow::tell_page_if_pointer_outside() {
 }
 
 Status GtkToolkitWindow::focus() {
+  on_main("Window::focus");
   if (!window_) return window_closed(label_);
   if (withdraw_pending_) {
     // Activating shows the window: it waits for the withdrawal as a show does.
@@ -323,6 +341,7 @@ Status GtkToolkitWindow::focus() {
 }
 
 Status GtkToolkitWindow::set_size(LogicalSize inner_size) {
+  on_main("Window::set_size");
   if (!window_) return window_closed(label_);
   apply_size(inner_size);
   return {};
@@ -339,6 +358,7 @@ void GtkToolkitWindow::move_to(int x, int y) {
 }
 
 Status GtkToolkitWindow::set_position(LogicalPoint outer) {
+  on_main("Window::set_position");
   if (!window_) return window_closed(label_);
   move_to(to_pixels(outer.x), to_pixels(outer.y));
   return {};
@@ -352,11 +372,13 @@ PhysicalPosition GtkToolkitWindow::physical_position() const {
 }
 
 Result<PhysicalPosition> GtkToolkitWindow::outer_position() {
+  on_main("Window::outer_position");
   if (!window_) return window_closed(label_);
   return physical_position();
 }
 
 Result<LogicalSize> GtkToolkitWindow::inner_size() {
+  on_main("Window::inner_size");
   if (!window_) return window_closed(label_);
   int width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
@@ -364,11 +386,13 @@ Result<LogicalSize> GtkToolkitWindow::inner_size() {
 }
 
 Result<double> GtkToolkitWindow::scale_factor() {
+  on_main("Window::scale_factor");
   if (!window_) return window_closed(label_);
   return static_cast<double>(gtk_widget_get_scale_factor(window_));
 }
 
 Result<std::optional<MonitorInfo>> GtkToolkitWindow::current_monitor() {
+  on_main("Window::current_monitor");
   if (!window_) return window_closed(label_);
   GdkWindow* native = gtk_widget_get_window(window_);
   GdkMonitor* monitor = native ? gdk_display_get_monitor_at_window(gtk_widget_get_display(window_), native) : nullptr;
@@ -382,11 +406,13 @@ Result<std::optional<MonitorInfo>> GtkToolkitWindow::current_monitor() {
 }
 
 Result<bool> GtkToolkitWindow::is_visible() {
+  on_main("Window::is_visible");
   if (!window_) return window_closed(label_);
   return gtk_widget_get_visible(window_) || show_after_withdrawal_.has_value();
 }
 
 Status GtkToolkitWindow::set_click_through(bool pass_through) {
+  on_main("Window::set_click_through");
   if (!window_) return window_closed(label_);
   if (pass_through) {
     const handle<cairo_region_t*, cairo_region_destroy> nothing(cairo_region_create());
@@ -398,6 +424,7 @@ Status GtkToolkitWindow::set_click_through(bool pass_through) {
 }
 
 Status GtkToolkitWindow::eval_script(const std::string& script) {
+  on_main("Window::eval_script");
   if (!window_) return window_closed(label_);
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
@@ -550,7 +577,7 @@ void GtkToolkitWindow::on_destroy(GtkWidget*, gpointer self) {
   window->toolkit_.forget(window);
 }
 
-GtkToolkit::GtkToolkit(PageViews& views) : views_(views), main_thread_(std::this_thread::get_id()) {
+GtkToolkit::GtkToolkit(PageViews& views) : views_(views) {
   g_signal_connect(gtk_settings_get_default(), "notify::gtk-xft-dpi",
                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
                      for (const auto& window : static_cast<GtkToolkit*>(self)->windows_) window->undo_text_scaling();
@@ -587,20 +614,26 @@ std::shared_ptr<GtkToolkitWindow> GtkToolkit::window_of(std::string_view label) 
   return found == windows_.end() ? nullptr : *found;
 }
 
-std::shared_ptr<Window> GtkToolkit::find_window(std::string_view label) { return window_of(label); }
+std::shared_ptr<Window> GtkToolkit::find_window(std::string_view label) {
+  main_thread_.require("Toolkit::find_window");
+  return window_of(label);
+}
 
 GtkWindow* GtkToolkit::native_window(std::string_view label) {
+  main_thread_.require("GtkToolkit::native_window");
   auto window = window_of(label);
   return window ? window->native() : nullptr;
 }
 
 Status GtkToolkit::start_user_move(std::string_view label) {
+  main_thread_.require("GtkToolkit::start_user_move");
   auto window = window_of(label);
   if (!window) return Error{"window `" + std::string(label) + "` not found"};
   return window->start_user_move();
 }
 
 Result<std::shared_ptr<Window>> GtkToolkit::create_window(const WindowSpec& spec) {
+  main_thread_.require("Toolkit::create_window");
   if (window_of(spec.label)) return Error{"a window with the label `" + spec.label + "` already exists"};
   auto view = views_.create_page_view(spec);
   if (!view) return Error{view.error()};
@@ -625,6 +658,7 @@ void GtkToolkit::dispatch_to_main(std::function<void()> task) {
 }
 
 std::vector<MonitorArea> GtkToolkit::monitor_areas() {
+  main_thread_.require("Toolkit::monitor_areas");
   std::vector<MonitorArea> areas;
   GdkDisplay* display = gdk_display_get_default();
   const int count = display ? gdk_display_get_n_monitors(display) : 0;
@@ -637,7 +671,7 @@ std::vector<MonitorArea> GtkToolkit::monitor_areas() {
   return areas;
 }
 
-bool GtkToolkit::on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+bool GtkToolkit::on_main_thread() const { return main_thread_.on_main_thread(); }
 
 void GtkToolkit::request_exit(int code) {
   exit_code_ = code;
@@ -651,6 +685,7 @@ void GtkToolkit::request_exit(int code) {
 }
 
 int GtkToolkit::run() {
+  main_thread_.require("GtkToolkit::run");
   gtk_main();
   return exit_code_;
 }

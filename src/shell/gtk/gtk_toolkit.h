@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "shell/main_thread_check.h"
 #include "shell/toolkit.h"
 
 namespace pindle {
@@ -34,7 +34,10 @@ class GtkToolkit final : public Toolkit {
   std::shared_ptr<Window> find_window(std::string_view label) override;
   Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
   std::vector<MonitorArea> monitor_areas() override;
-  void on_monitors_changed(std::function<void()> handler) override { monitor_handlers_.push_back(std::move(handler)); }
+  void on_monitors_changed(std::function<void()> handler) override {
+    main_thread_.require("Toolkit::on_monitors_changed");
+    monitor_handlers_.push_back(std::move(handler));
+  }
   void dispatch_to_main(std::function<void()> task) override;
   bool on_main_thread() const override;
   void request_exit(int code) override;
@@ -54,7 +57,7 @@ class GtkToolkit final : public Toolkit {
   std::shared_ptr<GtkToolkitWindow> window_of(std::string_view label);
 
   PageViews& views_;
-  std::thread::id main_thread_;
+  MainThreadCheck main_thread_;  // the thread that makes the toolkit
   std::vector<std::shared_ptr<GtkToolkitWindow>> windows_;
   std::atomic<int> exit_code_{0};
   // The pointer's screen position at the last motion, press or release in any of the windows, in GDK's
