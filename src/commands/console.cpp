@@ -4,18 +4,10 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <cstdio>
+#include "records/log.h"
 
 namespace pindle {
 namespace {
-
-void write_line(std::FILE* stream, std::string_view text) {
-  flockfile(stream);
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fputc('\n', stream);
-  std::fflush(stream);
-  funlockfile(stream);
-}
 
 bool needs_code_point_escape(UChar32 c) {
   if (c == ' ') return false;
@@ -54,8 +46,8 @@ std::string_view short_escape(UChar32 c) {
 
 }  // namespace
 
-void print_line(std::string_view text) { write_line(stdout, text); }
-void print_error_line(std::string_view text) { write_line(stderr, text); }
+void print_line(std::string_view text) { write_console_line(ConsoleStream::out, text); }
+void print_error_line(std::string_view text) { write_console_line(ConsoleStream::err, text); }
 
 std::string quoted_text(std::string_view text) {
   std::string out = "\"";

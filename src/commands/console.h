@@ -5,7 +5,7 @@
 
 namespace pindle {
 
-// One whole line on standard output (flushed), or on standard error.
+// One whole line on the console's standard output, or on its standard error (records/log.h).
 void print_line(std::string_view text);
 void print_error_line(std::string_view text);
 

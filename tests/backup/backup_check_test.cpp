@@ -14,6 +14,7 @@ namespace pindle {
 namespace {
 
 using testing::clock_at;
+using testing::ConsoleRecorder;
 using testing::idea_with;
 using testing::log_messages;
 using testing::task_with;
@@ -34,12 +35,9 @@ class DailyBackup : public testing::DataFolderTest {
   const std::string idea_list = write_idea_list_pretty({idea_with("i1", "新想法")});
 
   CheckRun check(const Clock& clock) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
+    ConsoleRecorder console;
     Status status = perform_backup_check(clock);
-    Lines out = log_messages(::testing::internal::GetCapturedStdout());
-    Lines err = log_messages(::testing::internal::GetCapturedStderr());
-    return {std::move(status), std::move(out), std::move(err)};
+    return {std::move(status), log_messages(console.take_out()), log_messages(console.take_err())};
   }
   CheckRun check() { return check(now); }
 
@@ -247,9 +245,8 @@ TEST_F(DailyBackup, UncreatableBackupFolderIsReported) {
 }
 
 TEST_F(DailyBackup, CreateBackupDescribesTheFileItWrote) {
-  ::testing::internal::CaptureStdout();
+  const ConsoleRecorder quiet;  // its line is the check's, tested with it
   auto file = create_backup("tasks", "[]", now);
-  (void)::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(file.ok());
   EXPECT_EQ(file.value(), (BackupFile{tasks_copy, "tasks", "2025-06-30_142501", 2}));
   EXPECT_EQ(read("backups/" + tasks_copy), "[]");

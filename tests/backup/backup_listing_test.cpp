@@ -9,6 +9,7 @@
 namespace pindle {
 namespace {
 
+using testing::ConsoleRecorder;
 using testing::DataFolderTest;
 using testing::log_messages;
 
@@ -77,16 +78,15 @@ TEST_F(BackupListing, PruningKeepsTheNewestThirty) {
   write("backups/tasks_copy.json", "[]");  // sorts first, so counts as the newest
   write("backups/ideas_2025-05-01_080000.json", "[]");
 
-  ::testing::internal::CaptureStdout();
+  ConsoleRecorder console;
   auto none = cleanup_old_backups("tasks");
   ASSERT_TRUE(none.ok());
   EXPECT_EQ(none.value(), 0u);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(console.take_out().empty());
 
   write_daily_task_backups(30);  // now 31 with the copy
-  ::testing::internal::CaptureStdout();
   auto one = cleanup_old_backups("tasks");
-  const auto lines = log_messages(::testing::internal::GetCapturedStdout());
+  const auto lines = log_messages(console.take_out());
   ASSERT_TRUE(one.ok());
   EXPECT_EQ(one.value(), 1u);
   EXPECT_EQ(lines, std::vector<std::string>{"INFO 已删除旧备份: tasks_2025-06-01_080000.json"});

@@ -84,20 +84,4 @@ Idea idea_with(std::string id, std::string title) {
   return idea;
 }
 
-std::vector<std::string> log_messages(const std::string& captured) {
-  std::vector<std::string> messages;
-  std::istringstream lines(captured);
-  for (std::string line; std::getline(lines, line);) {
-    // "[2025-06-30 14:25:01] [INFO] message"
-    const auto level_start = line.find("] [");
-    const auto level_end = line.find("] ", level_start + 3);
-    if (level_start == std::string::npos || level_end == std::string::npos) {
-      messages.push_back(line);
-      continue;
-    }
-    messages.push_back(line.substr(level_start + 3, level_end - level_start - 3) + " " + line.substr(level_end + 2));
-  }
-  return messages;
-}
-
 }  // namespace pindle::testing

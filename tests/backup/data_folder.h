@@ -11,6 +11,7 @@
 #include "backup/clock.h"
 #include "records/idea.h"
 #include "records/task.h"
+#include "support/console_recorder.h"
 
 namespace pindle::testing {
 
@@ -41,8 +42,5 @@ Clock clock_at(std::string_view rfc3339);
 Task task_with(std::string id, std::string title, std::vector<Step> steps = {});
 Step step_with(std::string id, std::string content, StepStatus status);
 Idea idea_with(std::string id, std::string title);
-
-// Console lines without their time stamps: "INFO message" / "ERROR message".
-std::vector<std::string> log_messages(const std::string& captured);
 
 }  // namespace pindle::testing

@@ -6,14 +6,12 @@
 
 #include "command_fixture.h"
 #include "commands/command_table.h"
+#include "support/console_recorder.h"
 
 namespace pindle::testing {
 namespace {
 
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStderr;
-using ::testing::internal::GetCapturedStdout;
+using Lines = std::vector<std::string>;
 
 class DispatcherTest : public CommandTest {};
 
@@ -96,9 +94,9 @@ TEST_F(DispatcherTest, CommandsWithoutArgumentsIgnoreThePayload) {
 
 TEST_F(DispatcherTest, VersionAndExit) {
   EXPECT_EQ(call("get_app_version"), "ok \"3.1.7\"");
-  CaptureStdout();
+  ConsoleRecorder console;
   EXPECT_EQ(call("exit_app"), "ok null");
-  EXPECT_EQ(GetCapturedStdout(), "[Floatball] Exit app requested\n");
+  EXPECT_EQ(console.take_out(), Lines{"[Floatball] Exit app requested"});
   EXPECT_EQ(no_windows.requested_exit(), 0);
 }
 
@@ -107,35 +105,43 @@ TEST_F(DispatcherTest, NoWindowsShellAnswersAsForAbsentWindows) {
     const char* name;
     const char* args;
     const char* answer;
-    const char* out;
-    const char* err;
+    Lines out;
+    Lines err;
   };
   const Case cases[] = {
-      {"move_window", R"({"label": "nowhere", "x": 1, "y": 2.5})", "ok null",
-       "[Window] move_window: window not found, label=nowhere\n", ""},
-      {"get_screen_size", "{}", "err \"floatball window not found\"", "", ""},
-      {"get_floatball_position", "{}", "err \"Floatball window not found\"",
-       "[Floatball] get_floatball_position: window not found!\n", ""},
-      {"show_notification", R"({"x": 1, "y": 2, "title": "t", "body": "b"})", "ok null", "",
-       "[Notification] ERROR: notification window not found!\n"},
-      {"is_contextmenu_visible", "{}", "ok false", "", ""},
-      {"is_notification_visible", "{}", "ok false", "", ""},
-      {"show_panel", R"({"floatballX": 1, "floatballY": 2, "tab": "calendar", "weeks": 2})", "ok null", "", ""},
-      {"panel_refresh", R"({"tab": "tasks", "weeks": 1, "floatballX": 1, "floatballY": 2})", "ok null", "", ""},
-      {"hide_panel", "{}", "ok null", "", ""},
-      {"save_panel_position_cmd", "{}", "ok null", "", ""},
-      {"show_contextmenu", R"({"x": 1, "y": 2})", "ok null", "", ""},
-      {"hide_contextmenu", "{}", "ok null", "", ""},
-      {"hide_notification", "{}", "ok null", "", ""},
-      {"snooze_notification", R"({"minutes": 2147483647})", "ok null", "", ""},
-      {"snooze_notification", R"({"minutes": -5})", "ok null", "", ""},
+      {"move_window",
+       R"({"label": "nowhere", "x": 1, "y": 2.5})",
+       "ok null",
+       {"[Window] move_window: window not found, label=nowhere"},
+       {}},
+      {"get_screen_size", "{}", "err \"floatball window not found\"", {}, {}},
+      {"get_floatball_position",
+       "{}",
+       "err \"Floatball window not found\"",
+       {"[Floatball] get_floatball_position: window not found!"},
+       {}},
+      {"show_notification",
+       R"({"x": 1, "y": 2, "title": "t", "body": "b"})",
+       "ok null",
+       {},
+       {"[Notification] ERROR: notification window not found!"}},
+      {"is_contextmenu_visible", "{}", "ok false", {}, {}},
+      {"is_notification_visible", "{}", "ok false", {}, {}},
+      {"show_panel", R"({"floatballX": 1, "floatballY": 2, "tab": "calendar", "weeks": 2})", "ok null", {}, {}},
+      {"panel_refresh", R"({"tab": "tasks", "weeks": 1, "floatballX": 1, "floatballY": 2})", "ok null", {}, {}},
+      {"hide_panel", "{}", "ok null", {}, {}},
+      {"save_panel_position_cmd", "{}", "ok null", {}, {}},
+      {"show_contextmenu", R"({"x": 1, "y": 2})", "ok null", {}, {}},
+      {"hide_contextmenu", "{}", "ok null", {}, {}},
+      {"hide_notification", "{}", "ok null", {}, {}},
+      {"snooze_notification", R"({"minutes": 2147483647})", "ok null", {}, {}},
+      {"snooze_notification", R"({"minutes": -5})", "ok null", {}, {}},
   };
+  ConsoleRecorder console;
   for (const Case& c : cases) {
-    CaptureStdout();
-    CaptureStderr();
     EXPECT_EQ(call(c.name, c.args), c.answer) << c.name;
-    EXPECT_EQ(GetCapturedStdout(), c.out) << c.name;
-    EXPECT_EQ(GetCapturedStderr(), c.err) << c.name;
+    EXPECT_EQ(console.take_out(), c.out) << c.name;
+    EXPECT_EQ(console.take_err(), c.err) << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(data_dir() / "panel_position.json"));
 }

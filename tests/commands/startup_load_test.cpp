@@ -8,6 +8,7 @@
 
 #include "command_fixture.h"
 #include "records/json_writer.h"
+#include "support/console_recorder.h"
 
 namespace pindle::testing {
 namespace {
@@ -97,14 +98,14 @@ TEST_F(StartupLoadTest, ADamagedListIsKeptAsideByTheFirstSaveAtTheStart) {
     std::ofstream(data_dir() / "tasks.json", std::ios::binary) << damaged;
     c.arrange();
 
-    ::testing::internal::CaptureStderr();
+    ConsoleRecorder console;
     const std::string answer = call_at_start(c.command, c.args);
-    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::vector<std::string> log = console.take_err();
     EXPECT_THAT(answer, ::testing::StartsWith("ok "));
     const auto copies = damaged_copies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read_file(data_dir() / copies[0]), damaged);
-    EXPECT_THAT(log, ::testing::HasSubstr(copies[0]));
+    EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr(copies[0])));
     EXPECT_EQ(loaded_, c.tasks_after);
     auto saved = read_task_list(tasks_file());
     ASSERT_TRUE(saved);

@@ -3,12 +3,11 @@
 
 #include "command_fixture.h"
 #include "commands/step_commands.h"
+#include "support/console_recorder.h"
 
 namespace pindle::testing {
 namespace {
 
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
 using S = StepStatus;
 
 class StepCommandsTest : public CommandTest {
@@ -134,22 +133,23 @@ TEST_F(StepCommandsTest, UpdateAllStepsStatusPrintsItsLines) {
   Task seeded = fixed_task("t1", "say \"hi\"\tnow\u200b", {S::Pending, S::Completed});
   seeded.steps[1].id = "id\\2";
   seed({seeded, fixed_task("empty", "无步骤")});
-  CaptureStdout();
+  ConsoleRecorder console;
   EXPECT_EQ(call("update_all_steps_status", R"({"taskId": "t1", "status": "Skipped"})"), "ok null");
   EXPECT_EQ(call("update_all_steps_status", R"({"taskId": "empty", "status": "InProgress"})"), "ok null");
   EXPECT_EQ(call("update_all_steps_status", R"({"taskId": "gone", "status": "Completed"})"),
             "err \"Task not found: gone\"");
-  EXPECT_EQ(GetCapturedStdout(),
-            "update_all_steps_status: task_id=t1, status=Skipped\n"
-            "Found task: \"say \\\"hi\\\"\\tnow\\u{200b}\", steps count: 2\n"
-            "Updating step \"s1\" status to Skipped\n"
-            "Updating step \"id\\\\2\" status to Skipped\n"
-            "save_tasks completed\n"
-            "update_all_steps_status: task_id=empty, status=InProgress\n"
-            "Found task: \"无步骤\", steps count: 0\n"
-            "save_tasks completed\n"
-            "update_all_steps_status: task_id=gone, status=Completed\n"
-            "Task not found: gone\n");
+  EXPECT_EQ(console.take_out(), (std::vector<std::string>{
+                                    "update_all_steps_status: task_id=t1, status=Skipped",
+                                    "Found task: \"say \\\"hi\\\"\\tnow\\u{200b}\", steps count: 2",
+                                    "Updating step \"s1\" status to Skipped",
+                                    "Updating step \"id\\\\2\" status to Skipped",
+                                    "save_tasks completed",
+                                    "update_all_steps_status: task_id=empty, status=InProgress",
+                                    "Found task: \"无步骤\", steps count: 0",
+                                    "save_tasks completed",
+                                    "update_all_steps_status: task_id=gone, status=Completed",
+                                    "Task not found: gone",
+                                }));
   EXPECT_EQ(task(0).status, TaskStatus::Completed);
   EXPECT_EQ(task(0).steps[0].status, S::Skipped);
   EXPECT_EQ(task(1).status, TaskStatus::Pending);
@@ -158,10 +158,10 @@ TEST_F(StepCommandsTest, UpdateAllStepsStatusPrintsItsLines) {
 TEST_F(StepCommandsTest, FailedSaveKeepsTheStepChange) {
   seed({fixed_task("t1", "a", {S::Pending})});
   std::filesystem::remove_all(data_dir());
-  CaptureStdout();
+  ConsoleRecorder console;
   EXPECT_EQ(call("update_all_steps_status", R"({"taskId": "t1", "status": "Completed"})"),
             "err \"No such file or directory (os error 2)\"");
-  EXPECT_THAT(GetCapturedStdout(), ::testing::Not(::testing::HasSubstr("save_tasks completed")));
+  EXPECT_THAT(console.take_out(), ::testing::Not(::testing::Contains("save_tasks completed")));
   EXPECT_THAT(call("add_step", R"({"taskId": "t1", "content": "b"})"), ::testing::StartsWith("err "));
   EXPECT_EQ(task().steps.size(), 2u);
   EXPECT_EQ(task().steps[0].status, S::Completed);

@@ -4,12 +4,12 @@
 #include <regex>
 
 #include "command_fixture.h"
+#include "support/console_recorder.h"
 
 namespace pindle::testing {
 namespace {
 
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
+using Lines = std::vector<std::string>;
 
 class TaskCommandsTest : public CommandTest {
  protected:
@@ -116,13 +116,12 @@ TEST_F(TaskCommandsTest, FailedSaveAnswersTheErrorAndKeepsTheChangeInMemory) {
 
 TEST_F(TaskCommandsTest, StatusByHandStandsUntilTheNextRollUp) {
   seed({fixed_task("t1", "a", {StepStatus::Pending})});
-  CaptureStdout();
+  ConsoleRecorder console;
   EXPECT_EQ(call("update_task_status", R"({"taskId": "t1", "status": "Completed"})"), "ok null");
   EXPECT_EQ(call("update_task_status", R"({"taskId": "nope", "status": {"Skipped": null}})"), "err \"Task not found\"");
-  EXPECT_EQ(GetCapturedStdout(),
-            "update_task_status called: task_id=t1, status=Completed\n"
-            "update_task_status completed\n"
-            "update_task_status called: task_id=nope, status=Skipped\n");
+  EXPECT_EQ(console.take_out(),
+            (Lines{"update_task_status called: task_id=t1, status=Completed", "update_task_status completed",
+                   "update_task_status called: task_id=nope, status=Skipped"}));
 
   EXPECT_EQ(call("update_step_content", R"({"taskId": "t1", "stepId": "s1", "content": "c"})"), "ok null");
   EXPECT_EQ(call("get_task_status", R"({"taskId": "t1"})"), "ok \"Completed\"");
@@ -133,9 +132,9 @@ TEST_F(TaskCommandsTest, StatusByHandStandsUntilTheNextRollUp) {
 TEST_F(TaskCommandsTest, FailedWritePrintsNoCompletionLine) {
   seed({fixed_task("t1", "a")});
   std::filesystem::remove_all(data_dir());
-  CaptureStdout();
+  ConsoleRecorder console;
   EXPECT_THAT(call("update_task_status", R"({"taskId": "t1", "status": "Skipped"})"), ::testing::StartsWith("err "));
-  EXPECT_EQ(GetCapturedStdout(), "update_task_status called: task_id=t1, status=Skipped\n");
+  EXPECT_EQ(console.take_out(), Lines{"update_task_status called: task_id=t1, status=Skipped"});
   EXPECT_EQ(tasks()[0].status, TaskStatus::Skipped);
 }
 

@@ -11,6 +11,7 @@
 #include "fault_injection.h"
 #include "records/app_state.h"
 #include "records/json_writer.h"
+#include "support/console_recorder.h"
 #include "temp_data_home.h"
 
 namespace pindle {
@@ -300,17 +301,17 @@ TEST_F(DataFiles, DamagedFileIsKeptAsideBeforeTheFirstSave) {
   EXPECT_TRUE(load_tasks().empty());
   EXPECT_TRUE(load_ideas().empty());
 
-  testing::internal::CaptureStderr();
+  testing::ConsoleRecorder console;
   ASSERT_TRUE(save_tasks({sample_task("new")}).ok());
-  const std::string log = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> log = console.take_err();
 
   const auto copies = damaged_copies(entries(), "tasks.json");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(read(copies[0]), damaged);
   EXPECT_EQ(load_tasks().at(0).id, "new");
-  EXPECT_NE(log.find("] [ERROR] "), std::string::npos);
-  EXPECT_NE(log.find(copies[0]), std::string::npos);
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("] [ERROR] "), std::string::npos);
+  EXPECT_NE(log[0].find(copies[0]), std::string::npos);
 
   ASSERT_TRUE(save_tasks({}).ok());
   EXPECT_EQ(damaged_copies(entries(), "tasks.json").size(), 1u) << "only the first save keeps a copy";

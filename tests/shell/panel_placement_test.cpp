@@ -4,14 +4,17 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "support/console_recorder.h"
+
 namespace pindle {
 namespace {
+
+using testing::ConsoleRecorder;
 
 TEST(PanelSize, TabAndWeeks) {
   const struct {
@@ -63,11 +66,9 @@ class Placement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(Placement, SideAndEdges) {
   const auto& c = GetParam();
-  ::testing::internal::CaptureStdout();
+  ConsoleRecorder console;
   const PanelPosition at = calculate_panel_position(c.ref_x, c.ref_y, c.screen, c.panel_w, c.panel_h);
-  std::istringstream text(::testing::internal::GetCapturedStdout());
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  const std::vector<std::string> lines = console.take_out();
 
   EXPECT_EQ(at, c.expected);
   ASSERT_EQ(lines.size(), 3 + c.edge_lines.size());
@@ -165,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Placement, LogsItsInputsFirst) {
-  ::testing::internal::CaptureStdout();
+  ConsoleRecorder console;
   (void)calculate_panel_position(1870, 515, {1920, 1080}, 600, 650);
-  const std::string text = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(text.substr(0, text.find('\n')),
+  const std::vector<std::string> lines = console.take_out();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
             "[Position] ref_x=1870, ref_y=515, screen=1920x1080, panel=600x650, floatball_center_y=540, "
             "left_x=1260, right_x=1930");
 }

@@ -23,20 +23,12 @@ class Setup : public ShellTest {
     SetupParts parts{toolkit, shell, state, tray, shortcut, WindowIcon{1, 1, kPixel}, kSizes, "com.example.app"};
     return setup_app(parts);
   }
-  std::vector<std::string> log_lines() {
-    std::vector<std::string> lines = log_messages(::testing::internal::GetCapturedStderr());
-    ::testing::internal::CaptureStderr();
-    return lines;
-  }
+  // The time-stamped lines of standard error.
+  std::vector<std::string> log_lines() { return log_messages(console.take_err()); }
   void SetUp() override {
     ShellTest::SetUp();
-    ::testing::internal::CaptureStderr();
     ball = add(kFloatballLabel);
     ball->size = {800, 600};
-  }
-  void TearDown() override {
-    ::testing::internal::GetCapturedStderr();
-    ShellTest::TearDown();
   }
 
   FakeTray tray;
@@ -157,11 +149,7 @@ TEST_F(Setup, MissingBallIsNoError) {
 class StartupRestore : public Setup {
  protected:
   // The time-stamped lines of standard output.
-  std::vector<std::string> info_lines() {
-    std::vector<std::string> lines = log_messages(::testing::internal::GetCapturedStdout());
-    ::testing::internal::CaptureStdout();
-    return lines;
-  }
+  std::vector<std::string> info_lines() { return log_messages(console.take_out()); }
   void backup(const std::string& name, const std::string& bytes) { write("backups/" + name, bytes); }
 };
 

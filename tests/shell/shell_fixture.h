@@ -1,9 +1,8 @@
 #pragma once
-// A desktop shell over the fake toolkit, with a fresh data folder and the console captured.
+// A desktop shell over the fake toolkit, with a fresh data folder and the console recorded.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,22 +15,18 @@ namespace pindle::testing {
 
 class ShellTest : public DataFolderTest {
  protected:
-  void SetUp() override {
-    DataFolderTest::SetUp();
-    ::testing::internal::CaptureStdout();
-    capturing_ = true;
-  }
-  void TearDown() override {
-    if (capturing_) ::testing::internal::GetCapturedStdout();
-    DataFolderTest::TearDown();
-  }
-
-  // Everything printed since the last call, one entry per line.
+  // Everything printed on standard output since the last call, one entry per line as a reader of the
+  // output sees them (a text with a line break in it spans two).
   std::vector<std::string> printed() {
-    std::istringstream text(::testing::internal::GetCapturedStdout());
-    ::testing::internal::CaptureStdout();
     std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    for (const std::string& written : console.take_out()) {
+      for (std::size_t start = 0;;) {
+        const auto end = written.find('\n', start);
+        lines.push_back(written.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+    }
     return lines;
   }
   // Only the lines that start with `prefix`.
@@ -69,13 +64,11 @@ class ShellTest : public DataFolderTest {
   }
   void save_settings_tab(const std::string& tab) { write("settings.json", R"({"active_tab": ")" + tab + R"("})"); }
 
+  ConsoleRecorder console;
   FakeToolkit toolkit;
   AppState state;
   StepTasks tasks;
   DesktopShell shell{toolkit, state, tasks};
-
- private:
-  bool capturing_ = false;
 };
 
 }  // namespace pindle::testing

@@ -102,10 +102,10 @@ TEST_F(InstanceLockFile, IsMadeInAMissingFolderAndHeldAgainstEveryOtherOpening) 
 
 TEST_F(InstanceLockFile, AFolderThatCannotBeMadeStartsUnguardedWithALine) {
   write("in-the-way", "a file where the folder should be");
-  ::testing::internal::CaptureStderr();
+  ConsoleRecorder console;
   auto lock = open_instance_lock(data_dir() / "in-the-way" / "pindle");
   EXPECT_TRUE(lock->try_hold());
-  EXPECT_THAT(log_messages(::testing::internal::GetCapturedStderr()),
+  EXPECT_THAT(log_messages(console.take_err()),
               ::testing::ElementsAre(::testing::StartsWith("ERROR 锁定数据文件夹失败，不再防止第二个程序: ")));
 }
 
