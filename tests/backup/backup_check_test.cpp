@@ -7,8 +7,9 @@
 #include <fmt/format.h>
 
 #include "backup/backup_tracker.h"
-#include "data_folder.h"
 #include "records/data_files.h"
+#include "sample_records.h"
+#include "support/console_recorder.h"
 
 namespace pindle {
 namespace {

@@ -4,7 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "data_folder.h"
+#include "support/console_recorder.h"
+#include "support/data_folder.h"
 
 namespace pindle {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data_folder.h"
+#include "support/data_folder.h"
 
 namespace pindle {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "data_folder.h"
+#include "sample_records.h"
 
 namespace pindle {
 namespace {

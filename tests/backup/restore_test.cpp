@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "data_folder.h"
 #include "records/data_files.h"
+#include "sample_records.h"
 
 namespace pindle {
 namespace {

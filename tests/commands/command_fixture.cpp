@@ -1,27 +1,10 @@
 #include "command_fixture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 namespace pindle::testing {
-namespace fs = std::filesystem;
 
 void CommandTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "pindle-commands-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
-  fs::create_directories(data_dir());
-  fs::create_directories(work_dir());
-  setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-  previous_dir_ = fs::current_path();
-  fs::current_path(work_dir());
-}
-
-void CommandTest::TearDown() {
-  fs::current_path(previous_dir_);
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  DataFolderTest::SetUp();
+  make_data_dir();
 }
 
 std::string CommandTest::run(const CommandRequest& request) {
@@ -37,13 +20,6 @@ std::string CommandTest::call(std::string_view name, std::string_view args_json)
 
 std::string CommandTest::call_with_bytes_payload(std::string_view name) {
   return run(CommandRequest{std::string(name), std::vector<std::uint8_t>{1, 2, 3}, "panel"});
-}
-
-std::string CommandTest::read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 Task CommandTest::fixed_task(std::string id, std::string title, std::vector<StepStatus> step_statuses) {

@@ -1,9 +1,8 @@
 #pragma once
-// A fresh data folder (XDG_DATA_HOME) and working directory per test, and one call helper whose
-// result reads like the test driver's lines: "ok <json>", "err <json string>" or "unhandled".
+// The scratch data folder, made, and one call helper whose result reads like the test driver's lines:
+// "ok <json>", "err <json string>" or "unhandled".
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,20 +10,17 @@
 #include "commands/dispatcher.h"
 #include "commands/no_windows_shell.h"
 #include "records/app_state.h"
+#include "support/data_folder.h"
 
 namespace pindle::testing {
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public DataFolderTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   std::string call(std::string_view name, std::string_view args_json = "{}");
   std::string call_with_bytes_payload(std::string_view name);
 
-  std::filesystem::path data_dir() const { return root_ / "data" / "pindle"; }
-  std::filesystem::path work_dir() const { return root_ / "work"; }
-  static std::string read_file(const std::filesystem::path& path);
   std::string tasks_file() const { return read_file(data_dir() / "tasks.json"); }
   std::string ideas_file() const { return read_file(data_dir() / "ideas.json"); }
 
@@ -38,8 +34,6 @@ class CommandTest : public ::testing::Test {
 
  private:
   std::string run(const CommandRequest& request);
-  std::filesystem::path root_;
-  std::filesystem::path previous_dir_;
 };
 
 }  // namespace pindle::testing

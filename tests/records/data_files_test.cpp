@@ -12,7 +12,7 @@
 #include "records/app_state.h"
 #include "records/json_writer.h"
 #include "support/console_recorder.h"
-#include "temp_data_home.h"
+#include "support/data_folder.h"
 
 namespace pindle {
 namespace {
@@ -77,7 +77,7 @@ TEST(IoErrorText, IsTheSystemMessageWithTheNumber) {
   EXPECT_EQ(io_error_text(ENOSPC), "No space left on device (os error 28)");
 }
 
-using DataFiles = TempDataHome;
+using DataFiles = testing::DataFolderTest;
 
 TEST_F(DataFiles, UnusableTaskFilesLoadAsEmpty) {
   const std::string cases[] = {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_data_home.h"
+#include "support/data_folder.h"
 
 namespace pindle {
 namespace {
@@ -144,7 +144,7 @@ TEST(SettingsArgument, FollowsTheFileRulesWithItsOwnExpectations) {
   EXPECT_EQ(write_app_settings(extra.value()).find("ideas_completed_last"), std::string::npos);
 }
 
-using SettingsFile = TempDataHome;
+using SettingsFile = testing::DataFolderTest;
 
 TEST_F(SettingsFile, LoadGivesDefaultsUnlessTheFileReadsWhole) {
   EXPECT_EQ(load_app_settings(), default_app_settings());
@@ -168,8 +168,8 @@ TEST_F(SettingsFile, SaveCreatesTheFolderAndWritesThePrettyForm) {
 }
 
 TEST_F(SettingsFile, SaveReportsAFolderThatCannotBeCreated) {
-  std::ofstream(root_ / "blocker") << "a file where a folder should be";
-  ::setenv("XDG_DATA_HOME", (root_ / "blocker").c_str(), 1);
+  std::ofstream(root() / "blocker") << "a file where a folder should be";
+  ::setenv("XDG_DATA_HOME", (root() / "blocker").c_str(), 1);
   const Status saved = save_app_settings(default_app_settings());
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error(), "Not a directory (os error 20)");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "records/task.h"
+#include "sample_records.h"
 #include "shell_fixture.h"
 
 namespace pindle::testing {

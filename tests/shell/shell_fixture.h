@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "data_folder.h"
 #include "shell/desktop_shell.h"
 #include "shell/fake_shell_services.h"
 #include "shell/fake_toolkit.h"
+#include "support/console_recorder.h"
+#include "support/data_folder.h"
 
 namespace pindle::testing {
 

@@ -9,7 +9,8 @@
 #include <regex>
 #include <thread>
 
-#include "data_folder.h"
+#include "support/console_recorder.h"
+#include "support/data_folder.h"
 
 namespace pindle::testing {
 namespace {

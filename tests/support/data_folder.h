@@ -1,17 +1,14 @@
 #pragma once
-// A fresh data folder per test (XDG_DATA_HOME points into a temporary folder), fixed clocks and
-// small records to fill it with.
+// The scratch data folder every test that touches files starts from: $XDG_DATA_HOME and the working
+// directory (where attachments go) point into a temporary folder of the test's own, removed afterwards
+// with all in it. The data folder itself is made only by a write into it or make_data_dir().
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>  // the tests write their files with it
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "backup/clock.h"
-#include "records/idea.h"
-#include "records/task.h"
-#include "support/console_recorder.h"
 
 namespace pindle::testing {
 
@@ -21,8 +18,11 @@ class DataFolderTest : public ::testing::Test {
   void TearDown() override;
 
  public:
-  std::filesystem::path data_dir() const { return root_ / "pindle"; }
+  std::filesystem::path root() const { return root_; }
+  std::filesystem::path data_dir() const { return root_ / "data" / "pindle"; }
+  std::filesystem::path work_dir() const { return root_ / "work"; }
   std::filesystem::path backups() const { return data_dir() / "backups"; }
+  void make_data_dir() const;
 
   // Paths are relative to the data folder; missing parent folders are created.
   void write(const std::filesystem::path& relative, std::string_view bytes) const;
@@ -30,17 +30,16 @@ class DataFolderTest : public ::testing::Test {
   bool exists(const std::filesystem::path& relative) const;
   // A folder that holds a file, so nothing can be renamed over it.
   void block_with_folder(const std::filesystem::path& relative) const;
-  // File names in the backups folder, sorted.
+  // File names in the data folder, and in the backups folder (none while it is missing), sorted.
+  std::vector<std::string> entries() const;
   std::vector<std::string> backup_names() const;
+
+  // Any file's whole bytes; empty when it cannot be read.
+  static std::string read_file(const std::filesystem::path& path);
 
  private:
   std::filesystem::path root_;
+  std::filesystem::path previous_dir_;
 };
-
-Clock clock_at(std::string_view rfc3339);
-
-Task task_with(std::string id, std::string title, std::vector<Step> steps = {});
-Step step_with(std::string id, std::string content, StepStatus status);
-Idea idea_with(std::string id, std::string title);
 
 }  // namespace pindle::testing

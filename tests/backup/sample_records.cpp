@@ -1,0 +1,45 @@
+#include "sample_records.h"
+
+#include "records/utc_time.h"
+
+namespace pindle::testing {
+
+Clock clock_at(std::string_view rfc3339) {
+  const UtcTime time = parse_rfc3339(rfc3339).value();
+  return [time] { return time; };
+}
+
+Task task_with(std::string id, std::string title, std::vector<Step> steps) {
+  Task task;
+  task.id = std::move(id);
+  task.title = std::move(title);
+  task.steps = std::move(steps);
+  task.created_at = parse_rfc3339("2025-06-01T08:00:00Z").value();
+  task.updated_at = task.created_at;
+  task.start_time = "2025-06-30T09:00";
+  task.end_time = "2025-06-30T18:00";
+  return task;
+}
+
+Step step_with(std::string id, std::string content, StepStatus status) {
+  Step step;
+  step.id = std::move(id);
+  step.content = std::move(content);
+  step.status = status;
+  step.created_at = parse_rfc3339("2025-06-01T08:00:00Z").value();
+  step.start_time = "2025-06-30T09:00";
+  step.end_time = "2025-06-30T10:00";
+  return step;
+}
+
+Idea idea_with(std::string id, std::string title) {
+  Idea idea;
+  idea.id = std::move(id);
+  idea.title = std::move(title);
+  idea.content = "# 内容";
+  idea.created_at = parse_rfc3339("2025-06-01T08:00:00Z").value();
+  idea.updated_at = idea.created_at;
+  return idea;
+}
+
+}  // namespace pindle::testing

@@ -1,0 +1,69 @@
+#include "support/data_folder.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace pindle::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> sorted_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+void DataFolderTest::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "pindle-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  root_ = pattern;
+  fs::create_directories(work_dir());
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1), 0);
+  previous_dir_ = fs::current_path();
+  fs::current_path(work_dir());
+}
+
+void DataFolderTest::TearDown() {
+  if (!previous_dir_.empty()) fs::current_path(previous_dir_);
+  if (root_.empty()) return;
+  // A test may leave a folder it could no longer enter.
+  std::error_code ignored;
+  fs::permissions(root_, fs::perms::owner_all, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+void DataFolderTest::make_data_dir() const { fs::create_directories(data_dir()); }
+
+void DataFolderTest::write(const fs::path& relative, std::string_view bytes) const {
+  const fs::path path = data_dir() / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string DataFolderTest::read(const fs::path& relative) const { return read_file(data_dir() / relative); }
+
+bool DataFolderTest::exists(const fs::path& relative) const { return fs::exists(data_dir() / relative); }
+
+void DataFolderTest::block_with_folder(const fs::path& relative) const { write(relative / "keep", "x"); }
+
+std::vector<std::string> DataFolderTest::entries() const { return sorted_names(data_dir()); }
+
+std::vector<std::string> DataFolderTest::backup_names() const { return sorted_names(backups()); }
+
+std::string DataFolderTest::read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace pindle::testing
