@@ -36,7 +36,6 @@ std::vector<pindle::Task> task_list(int count) {
 fs::path fresh_data_folder(int count, bool with_idea = true) {
   std::string pattern = (fs::temp_directory_path() / "pindle-backup-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  setenv("XDG_DATA_HOME", pattern.c_str(), 1);
   const fs::path data = fs::path(pattern) / "pindle";
   fs::create_directories(data / "backups");
   std::ofstream(data / "tasks.json") << pindle::write_task_list_pretty(task_list(count));
@@ -76,8 +75,8 @@ void BM_BackupCheckAlreadyDoneToday(benchmark::State& run) {
   const fs::path home = fresh_data_folder(1'000, run.range(0) != 0);
   {
     QuietStdout quiet;
-    (void)pindle::perform_backup_check(fixed_day);
-    for (auto _ : run) benchmark::DoNotOptimize(pindle::perform_backup_check(fixed_day).ok());
+    (void)pindle::perform_backup_check(home / "pindle", fixed_day);
+    for (auto _ : run) benchmark::DoNotOptimize(pindle::perform_backup_check(home / "pindle", fixed_day).ok());
   }
   fs::remove_all(home);
 }
@@ -93,7 +92,7 @@ void BM_BackupCheckFirstOfTheDay(benchmark::State& run) {
       fs::remove(backups / "backup_tracker.json");
       write_old_copies(backups, 30);
       run.ResumeTiming();
-      benchmark::DoNotOptimize(pindle::perform_backup_check(fixed_day).ok());
+      benchmark::DoNotOptimize(pindle::perform_backup_check(home / "pindle", fixed_day).ok());
     }
   }
   fs::remove_all(home);
@@ -103,7 +102,7 @@ BENCHMARK(BM_BackupCheckFirstOfTheDay)->Unit(benchmark::kMillisecond);
 void BM_ListBackups(benchmark::State& run) {
   const fs::path home = fresh_data_folder(0);
   write_old_copies(home / "pindle" / "backups", 31);
-  for (auto _ : run) benchmark::DoNotOptimize(pindle::list_backups("tasks").value().size());
+  for (auto _ : run) benchmark::DoNotOptimize(pindle::list_backups(home / "pindle", "tasks").value().size());
   fs::remove_all(home);
 }
 BENCHMARK(BM_ListBackups)->Unit(benchmark::kMicrosecond);

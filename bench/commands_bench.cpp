@@ -27,15 +27,13 @@ fs::path bench_data_home() {
     std::string pattern = (parent / "pindle-commands-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     fs::create_directories(fs::path(pattern) / "pindle");
-    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
     return fs::path(pattern);
   }();
   return home;
 }
 
 void BM_UpdateStepStatus(benchmark::State& run) {
-  bench_data_home();
-  pindle::AppState state;
+  pindle::AppState state(bench_data_home() / "pindle");
   *state.tasks.lock() = big_task_list();
   pindle::NoWindowsShell shell;
   pindle::CommandContext context{state, shell};
@@ -49,7 +47,7 @@ void BM_UpdateStepStatus(benchmark::State& run) {
     if (!answer || !answer->resolved) run.SkipWithError("update_step_status failed");
     benchmark::DoNotOptimize(answer);
   }
-  run.counters["file_bytes"] = static_cast<double>(fs::file_size(pindle::app_data_dir() / "tasks.json"));
+  run.counters["file_bytes"] = static_cast<double>(fs::file_size(state.data_dir / "tasks.json"));
 }
 BENCHMARK(BM_UpdateStepStatus)->Unit(benchmark::kMillisecond);
 

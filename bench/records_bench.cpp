@@ -57,7 +57,6 @@ const fs::path& bench_dir() {
       char pattern[] = "/tmp/pindle-bench-XXXXXX";
       root = created_root = ::mkdtemp(pattern);
     }
-    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
     fs::create_directories(root / "pindle");
     return root / "pindle";
   }();
@@ -78,17 +77,16 @@ void BM_SaveTasks(benchmark::State& state) {
   bench_dir();
   file_text();  // builds the list outside the timing
   for (auto _ : state) {
-    if (!save_tasks(tasks()).ok()) state.SkipWithError("save failed");
+    if (!save_tasks(bench_dir(), tasks()).ok()) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_text().size()));
   state.counters["file_MB"] = static_cast<double>(file_text().size()) / 1e6;
 }
 
 void BM_LoadTasks(benchmark::State& state) {
-  bench_dir();
-  if (!save_tasks(tasks()).ok()) state.SkipWithError("save failed");
+  if (!save_tasks(bench_dir(), tasks()).ok()) state.SkipWithError("save failed");
   for (auto _ : state) {
-    auto loaded = load_tasks();
+    auto loaded = load_tasks(bench_dir());
     if (loaded.size() != tasks().size()) state.SkipWithError("load lost tasks");
     benchmark::DoNotOptimize(loaded);
   }

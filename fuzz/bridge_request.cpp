@@ -50,6 +50,8 @@ bool writes_outside(const PageCall& call) {
   return path.empty() || path.find('/') != std::string::npos || path.starts_with('.');
 }
 
+fs::path data_dir;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string folder = (base / "pindle-fuzz-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr) std::abort();
   fs::create_directories(fs::path(folder) / "data");
-  ::setenv("XDG_DATA_HOME", (fs::path(folder) / "data").c_str(), 1);
+  data_dir = fs::path(folder) / "data" / "pindle";
   fs::current_path(folder);
   return 0;
 }
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static InertServices services;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  AppState state;  // fresh lists each time, so no input slows the next
+  AppState state(data_dir);  // fresh lists each time, so no input slows the next
   NoWindowsShell shell;
   CommandContext context{state, shell};
   PageCallRouter router(access, services,

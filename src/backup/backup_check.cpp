@@ -26,22 +26,22 @@ struct PendingBackup {
   std::string_view failed_prefix;
 };
 
-Status back_up(const PendingBackup& backup, int& written, const Clock& clock) {
+Status back_up(const std::filesystem::path& data_dir, const PendingBackup& backup, int& written, const Clock& clock) {
   if (backup.backed_up_today) {
     log_info(backup.skipped_line);
     return {};
   }
   if (!backup.content) return {};
-  auto file = create_backup(backup.data_type, *backup.content, clock);
+  auto file = create_backup(data_dir, backup.data_type, *backup.content, clock);
   if (!file) {
     log_error(fmt::format("{}{}", backup.failed_prefix, file.error()));
     return Error{file.error()};
   }
   // Without a recorded day every check writes another copy; pruning then would push the whole
   // older history out, so the copies stay until the day is recorded.
-  if (auto recorded = update_backup_tracker(backup.data_type, clock); !recorded) return recorded;
+  if (auto recorded = update_backup_tracker(data_dir, backup.data_type, clock); !recorded) return recorded;
   ++written;
-  (void)cleanup_old_backups(backup.data_type);
+  (void)cleanup_old_backups(data_dir, backup.data_type);
   return {};
 }
 
@@ -54,9 +54,11 @@ struct ListFile {
 };
 
 template <class Record>
-ListFile<Record> read_list_file(bool backed_up_today, std::vector<Record> (*load)(), bool (*file_is_empty)()) {
-  if (backed_up_today) return {std::nullopt, file_is_empty()};
-  auto list = load();
+ListFile<Record> read_list_file(const std::filesystem::path& data_dir, bool backed_up_today,
+                                std::vector<Record> (*load)(const std::filesystem::path&),
+                                bool (*file_is_empty)(const std::filesystem::path&)) {
+  if (backed_up_today) return {std::nullopt, file_is_empty(data_dir)};
+  auto list = load(data_dir);
   const bool empty = list.empty();
   return {std::move(list), empty};
 }
@@ -70,8 +72,9 @@ std::optional<std::string> backup_content(const ListFile<Record>& file,
 
 }  // namespace
 
-Result<BackupFile> create_backup(std::string_view data_type, std::string_view content, const Clock& clock) {
-  const std::filesystem::path folder = backups_dir();
+Result<BackupFile> create_backup(const std::filesystem::path& data_dir, std::string_view data_type,
+                                 std::string_view content, const Clock& clock) {
+  const std::filesystem::path folder = backups_dir(data_dir);
   if (!path_exists(folder)) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -82,7 +85,7 @@ Result<BackupFile> create_backup(std::string_view data_type, std::string_view co
   const std::filesystem::path path = folder / filename;
   // A copy is as private as the list it copies.
   std::optional<unsigned> mode;
-  if (struct stat data_file{}; ::stat(data_file_path(data_type).c_str(), &data_file) == 0) {
+  if (struct stat data_file{}; ::stat(data_file_path(data_dir, data_type).c_str(), &data_file) == 0) {
     mode = data_file.st_mode & 07777;
   }
   if (auto written = write_file_atomically(path, content, mode); !written) {
@@ -97,9 +100,9 @@ Result<BackupFile> create_backup(std::string_view data_type, std::string_view co
 namespace {
 
 // The lists still to copy today, read, copied and dropped again.
-Status back_up_lists(bool tasks_done, bool ideas_done, const Clock& clock) {
-  const auto tasks = read_list_file<Task>(tasks_done, load_tasks, tasks_file_is_empty);
-  const auto ideas = read_list_file<Idea>(ideas_done, load_ideas, ideas_file_is_empty);
+Status back_up_lists(const std::filesystem::path& data_dir, bool tasks_done, bool ideas_done, const Clock& clock) {
+  const auto tasks = read_list_file<Task>(data_dir, tasks_done, load_tasks, tasks_file_is_empty);
+  const auto ideas = read_list_file<Idea>(data_dir, ideas_done, load_ideas, ideas_file_is_empty);
   if (tasks.empty && ideas.empty) {
     log_info("没有数据需要备份");
     return {};
@@ -111,7 +114,7 @@ Status back_up_lists(bool tasks_done, bool ideas_done, const Clock& clock) {
   };
   int written = 0;
   for (const auto& backup : pending) {
-    if (auto done = back_up(backup, written, clock); !done) return done;
+    if (auto done = back_up(data_dir, backup, written, clock); !done) return done;
   }
   log_info(fmt::format("每日备份完成，共创建 {} 个备份", written));
   return {};
@@ -119,15 +122,15 @@ Status back_up_lists(bool tasks_done, bool ideas_done, const Clock& clock) {
 
 }  // namespace
 
-Status perform_backup_check(const Clock& clock) {
+Status perform_backup_check(const std::filesystem::path& data_dir, const Clock& clock) {
   log_info("开始执行每日备份检查...");
-  const bool tasks_done = is_backed_up_today("tasks", clock);
-  const bool ideas_done = is_backed_up_today("ideas", clock);
+  const bool tasks_done = is_backed_up_today(data_dir, "tasks", clock);
+  const bool ideas_done = is_backed_up_today(data_dir, "ideas", clock);
   if (tasks_done && ideas_done) {
     log_info("今日已备份，跳过");
     return {};
   }
-  Status done = back_up_lists(tasks_done, ideas_done, clock);
+  Status done = back_up_lists(data_dir, tasks_done, ideas_done, clock);
   release_free_memory();
   return done;
 }

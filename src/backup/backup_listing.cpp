@@ -33,9 +33,9 @@ std::string utf8_lossy(std::string_view bytes) {
 
 }  // namespace
 
-Result<std::vector<BackupFile>> list_backups(std::string_view data_type) {
+Result<std::vector<BackupFile>> list_backups(const std::filesystem::path& data_dir, std::string_view data_type) {
   namespace fs = std::filesystem;
-  const fs::path folder = backups_dir();
+  const fs::path folder = backups_dir(data_dir);
   if (!path_exists(folder)) return std::vector<BackupFile>{};
 
   const std::string prefix = fmt::format("{}_", data_type);
@@ -59,12 +59,12 @@ Result<std::vector<BackupFile>> list_backups(std::string_view data_type) {
   return files;
 }
 
-Result<std::size_t> cleanup_old_backups(std::string_view data_type) {
-  auto listed = list_backups(data_type);
+Result<std::size_t> cleanup_old_backups(const std::filesystem::path& data_dir, std::string_view data_type) {
+  auto listed = list_backups(data_dir, data_type);
   if (!listed) return Error{listed.error()};
   const auto& files = listed.value();
   std::size_t deleted = 0;
-  const auto folder = backups_dir();
+  const auto folder = backups_dir(data_dir);
   for (std::size_t i = kBackupsKeptPerType; i < files.size(); ++i) {
     // unlink, not filesystem::remove: an empty folder with a backup's name is no backup to delete.
     if (::unlink((folder / files[i].filename).c_str()) != 0) continue;

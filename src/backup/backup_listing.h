@@ -2,6 +2,7 @@
 // The backup files of one data type, newest first, and pruning to the newest copies.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,12 @@ struct BackupFile {
 
 inline constexpr std::size_t kBackupsKeptPerType = 30;
 
-// Files named "<data_type>_*.json", sorted by created_at descending (byte order, stable). A missing
-// backups folder is an empty list.
-Result<std::vector<BackupFile>> list_backups(std::string_view data_type);
+// Files named "<data_type>_*.json" in `data_dir`'s backups folder, sorted by created_at descending
+// (byte order, stable). A missing backups folder is an empty list.
+Result<std::vector<BackupFile>> list_backups(const std::filesystem::path& data_dir, std::string_view data_type);
 
 // Deletes the type's backups beyond the newest kBackupsKeptPerType; answers how many went.
-Result<std::size_t> cleanup_old_backups(std::string_view data_type);
+Result<std::size_t> cleanup_old_backups(const std::filesystem::path& data_dir, std::string_view data_type);
 
 // An array of {"filename","file_type","created_at","size"} objects.
 void write_backup_files(JsonWriter& writer, const std::vector<BackupFile>& files);

@@ -3,39 +3,38 @@
 #include <string_view>
 
 #include "backup/backup_paths.h"
-#include "records/data_files.h"
 
 namespace pindle {
 namespace {
 
-std::vector<BackupFile> backups_or_none(std::string_view data_type) {
-  auto listed = list_backups(data_type);
+std::vector<BackupFile> backups_or_none(const std::filesystem::path& data_dir, std::string_view data_type) {
+  auto listed = list_backups(data_dir, data_type);
   return listed ? std::move(listed).value() : std::vector<BackupFile>{};
 }
 
-bool has_backup(std::string_view data_type) {
-  auto listed = list_backups(data_type);
+bool has_backup(const std::filesystem::path& data_dir, std::string_view data_type) {
+  auto listed = list_backups(data_dir, data_type);
   return listed && !listed.value().empty();
 }
 
 }  // namespace
 
-BackupStatus get_backup_status() {
+BackupStatus get_backup_status(const std::filesystem::path& data_dir) {
   BackupStatus status;
-  status.tasks_file_exists = path_exists(data_file_path("tasks"));
-  status.ideas_file_exists = path_exists(data_file_path("ideas"));
-  status.task_backups = backups_or_none("tasks");
-  status.idea_backups = backups_or_none("ideas");
+  status.tasks_file_exists = path_exists(data_file_path(data_dir, "tasks"));
+  status.ideas_file_exists = path_exists(data_file_path(data_dir, "ideas"));
+  status.task_backups = backups_or_none(data_dir, "tasks");
+  status.idea_backups = backups_or_none(data_dir, "ideas");
   return status;
 }
 
-RecoveryStatus get_recovery_status() {
-  if (!path_exists(app_data_dir())) return {};
+RecoveryStatus get_recovery_status(const std::filesystem::path& data_dir) {
+  if (!path_exists(data_dir)) return {};
   RecoveryStatus status;
-  status.tasks_missing = !path_exists(data_file_path("tasks"));
-  status.ideas_missing = !path_exists(data_file_path("ideas"));
-  status.tasks_backup_available = has_backup("tasks");
-  status.ideas_backup_available = has_backup("ideas");
+  status.tasks_missing = !path_exists(data_file_path(data_dir, "tasks"));
+  status.ideas_missing = !path_exists(data_file_path(data_dir, "ideas"));
+  status.tasks_backup_available = has_backup(data_dir, "tasks");
+  status.ideas_backup_available = has_backup(data_dir, "ideas");
   return status;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // What there is to restore: which data files exist and which backups are there.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ struct RecoveryStatus {
   bool operator==(const RecoveryStatus&) const = default;
 };
 
-BackupStatus get_backup_status();
-RecoveryStatus get_recovery_status();
+// Of the data files and backups in `data_dir`.
+BackupStatus get_backup_status(const std::filesystem::path& data_dir);
+RecoveryStatus get_recovery_status(const std::filesystem::path& data_dir);
 
 // Compact JSON: [tasks exists, ideas exists, [task backups], [idea backups]].
 std::string write_backup_status(const BackupStatus& status);

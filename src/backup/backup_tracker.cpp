@@ -65,8 +65,8 @@ std::string write_backup_tracker_pretty(const BackupTracker& tracker) {
 
 std::string today_string(const Clock& clock) { return format_utc_time(clock(), "%Y-%m-%d"); }
 
-BackupTracker load_backup_tracker() {
-  const auto path = backup_tracker_path();
+BackupTracker load_backup_tracker(const std::filesystem::path& data_dir) {
+  const auto path = backup_tracker_path(data_dir);
   if (!path_exists(path)) return {};
   auto text = read_text_file(path);
   if (!text) return {};
@@ -75,16 +75,16 @@ BackupTracker load_backup_tracker() {
   return std::move(tracker).value();
 }
 
-bool is_backed_up_today(std::string_view data_type, const Clock& clock) {
-  const BackupTracker tracker = load_backup_tracker();
+bool is_backed_up_today(const std::filesystem::path& data_dir, std::string_view data_type, const Clock& clock) {
+  const BackupTracker tracker = load_backup_tracker(data_dir);
   const std::string today = today_string(clock);
   if (data_type == "tasks") return tracker.tasks_last_backup == today;
   if (data_type == "ideas") return tracker.ideas_last_backup == today;
   return false;
 }
 
-Status update_backup_tracker(std::string_view data_type, const Clock& clock) {
-  BackupTracker tracker = load_backup_tracker();
+Status update_backup_tracker(const std::filesystem::path& data_dir, std::string_view data_type, const Clock& clock) {
+  BackupTracker tracker = load_backup_tracker(data_dir);
   std::string today = today_string(clock);
   if (data_type == "tasks") {
     tracker.tasks_last_backup = std::move(today);
@@ -93,7 +93,7 @@ Status update_backup_tracker(std::string_view data_type, const Clock& clock) {
   } else {
     return Error{fmt::format("未知的数据类型: {}", data_type)};
   }
-  return write_file_atomically(backup_tracker_path(), write_backup_tracker_pretty(tracker));
+  return write_file_atomically(backup_tracker_path(data_dir), write_backup_tracker_pretty(tracker));
 }
 
 }  // namespace pindle

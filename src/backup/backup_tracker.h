@@ -1,5 +1,6 @@
 #pragma once
 // backup_tracker.json: the UTC day of the last recorded backup of each data type.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,11 @@ std::string write_backup_tracker_pretty(const BackupTracker& tracker);
 
 std::string today_string(const Clock& clock);  // "%Y-%m-%d" in UTC
 
-// Every fault (missing, unreadable, unparsable) gives the empty tracker.
-BackupTracker load_backup_tracker();
-bool is_backed_up_today(std::string_view data_type, const Clock& clock);
+// The tracker in `data_dir`'s backups folder. Every fault (missing, unreadable, unparsable) gives the
+// empty tracker.
+BackupTracker load_backup_tracker(const std::filesystem::path& data_dir);
+bool is_backed_up_today(const std::filesystem::path& data_dir, std::string_view data_type, const Clock& clock);
 // Records today for the type and rewrites the tracker; the backups folder must exist.
-Status update_backup_tracker(std::string_view data_type, const Clock& clock);
+Status update_backup_tracker(const std::filesystem::path& data_dir, std::string_view data_type, const Clock& clock);
 
 }  // namespace pindle

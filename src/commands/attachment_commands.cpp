@@ -21,7 +21,7 @@ Result<std::string> save_attachment(AppState& state, const std::string& idea_id,
   const std::string extension = attachment_extension(file_name);
 
   std::string stored_path;
-  Status saved = change_record(state.ideas, idea_id, idea_not_found, [&](Idea& idea) -> Status {
+  Status saved = change_record(state.data_dir, state.ideas, idea_id, idea_not_found, [&](Idea& idea) -> Status {
     auto path = stored_attachment_path(idea.id, new_uuid_v4_text(), extension);
     if (!path) return Error{path.error()};
     const std::string_view bytes(reinterpret_cast<const char*>(file_data.data()), file_data.size());
@@ -40,7 +40,7 @@ Status delete_attachment(AppState& state, const std::string& idea_id, const std:
   if (idea == nullptr) return Status::success();
   const std::size_t removed = std::erase(idea->attachments, attachment_path);
   idea->updated_at = utc_now();
-  if (Status saved = save_ideas(*ideas); !saved) return saved;
+  if (Status saved = save_ideas(state.data_dir, *ideas); !saved) return saved;
   // The file goes only once the list no longer names it.
   if (removed > 0) remove_attachment_file(attachment_path);
   return Status::success();
@@ -57,7 +57,7 @@ Status update_idea_attachments(AppState& state, const std::string& idea_id, std:
   }
   idea->attachments = std::move(attachments);
   idea->updated_at = utc_now();
-  return save_ideas(*ideas);
+  return save_ideas(state.data_dir, *ideas);
 }
 
 namespace {

@@ -14,12 +14,12 @@ void write_answer(std::string& out, const RecoveryStatus& status) { out += write
 
 namespace {
 
-CommandAnswer invoke_perform_backup_check(CommandContext&, const CommandRequest& request) {
-  return run_command(request, [] { return perform_backup_check(utc_now); });
+CommandAnswer invoke_perform_backup_check(CommandContext& context, const CommandRequest& request) {
+  return run_command(request, [&] { return perform_backup_check(context.state.data_dir, utc_now); });
 }
 
-CommandAnswer invoke_get_backup_status(CommandContext&, const CommandRequest& request) {
-  return run_command(request, [] { return get_backup_status(); });
+CommandAnswer invoke_get_backup_status(CommandContext& context, const CommandRequest& request) {
+  return run_command(request, [&] { return get_backup_status(context.state.data_dir); });
 }
 
 CommandAnswer invoke_restore_from_latest_backup(CommandContext& context, const CommandRequest& request) {
@@ -28,8 +28,8 @@ CommandAnswer invoke_restore_from_latest_backup(CommandContext& context, const C
       Path{"dataType"});
 }
 
-CommandAnswer invoke_get_recovery_status(CommandContext&, const CommandRequest& request) {
-  return run_command(request, [] { return get_recovery_status(); });
+CommandAnswer invoke_get_recovery_status(CommandContext& context, const CommandRequest& request) {
+  return run_command(request, [&] { return get_recovery_status(context.state.data_dir); });
 }
 
 CommandAnswer invoke_save_tasks_as_markdown(CommandContext& context, const CommandRequest& request) {

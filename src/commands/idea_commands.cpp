@@ -26,33 +26,33 @@ Result<Idea> create_idea(AppState& state, std::string title, std::string content
   idea.created_at = now;
   idea.updated_at = now;
   ideas->push_back(idea);
-  if (Status saved = save_ideas(*ideas); !saved) return Error{saved.error()};
+  if (Status saved = save_ideas(state.data_dir, *ideas); !saved) return Error{saved.error()};
   return idea;
 }
 
 Status update_idea_title(AppState& state, const std::string& idea_id, std::string title) {
-  return change_record(state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
+  return change_record(state.data_dir, state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
     idea.title = std::move(title);
     return Status::success();
   });
 }
 
 Status update_idea_content(AppState& state, const std::string& idea_id, std::string content) {
-  return change_record(state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
+  return change_record(state.data_dir, state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
     idea.content = std::move(content);
     return Status::success();
   });
 }
 
 Status update_idea_status(AppState& state, const std::string& idea_id, IdeaStatus status) {
-  return change_record(state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
+  return change_record(state.data_dir, state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
     idea.status = status;
     return Status::success();
   });
 }
 
 Status update_idea_tags(AppState& state, const std::string& idea_id, std::vector<std::string> tags) {
-  return change_record(state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
+  return change_record(state.data_dir, state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
     idea.tags = std::move(tags);
     return Status::success();
   });
@@ -64,7 +64,7 @@ Status delete_idea(AppState& state, const std::string& idea_id) {
     for (const std::string& path : idea->attachments) remove_attachment_file(path);
   }
   remove_by_id(*ideas, idea_id);
-  return save_ideas(*ideas);
+  return save_ideas(state.data_dir, *ideas);
 }
 
 namespace {

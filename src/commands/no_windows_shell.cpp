@@ -17,9 +17,9 @@ Status NoWindowsShell::move_window(const std::string& label, double, double) {
 
 Result<LogicalSize> NoWindowsShell::get_screen_size() { return Error{"floatball window not found"}; }
 
-Status NoWindowsShell::show_panel(AppState&, std::int32_t, std::int32_t, const std::string&, std::int32_t) {
+Status NoWindowsShell::show_panel(AppState& state, std::int32_t, std::int32_t, const std::string&, std::int32_t) {
   // The stored tab is read before the panel is looked for, window or not.
-  (void)load_app_settings();
+  (void)load_app_settings(state.data_dir);
   return Status::success();
 }
 

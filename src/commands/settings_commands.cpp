@@ -5,15 +5,15 @@
 namespace pindle {
 namespace {
 
-CommandAnswer invoke_load_app_settings(CommandContext&, const CommandRequest& request) {
-  return run_command(request, [] { return load_app_settings(); });
+CommandAnswer invoke_load_app_settings(CommandContext& context, const CommandRequest& request) {
+  return run_command(request, [&] { return load_app_settings(context.state.data_dir); });
 }
 
 CommandAnswer invoke_save_app_settings(CommandContext& context, const CommandRequest& request) {
   return run_command(
       request,
       [&](const AppSettings& settings) {
-        auto saved = save_app_settings(settings);
+        auto saved = save_app_settings(context.state.data_dir, settings);
         if (saved) context.shell.theme_mode_saved(settings.theme_mode);
         return saved;
       },

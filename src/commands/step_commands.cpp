@@ -19,7 +19,7 @@ bool is_open(const Step& step) { return step.status == StepStatus::Pending || st
 // The five single-step changes: find the task, then the step in it, change it, stamp, save.
 template <class Change>
 Status change_step(AppState& state, const std::string& task_id, const std::string& step_id, Change&& change) {
-  return change_record(state.tasks, task_id, task_not_found, [&](Task& task) -> Status {
+  return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) -> Status {
     Step* step = find_by_id(task.steps, step_id);
     if (step == nullptr) return Error{std::string(step_not_found)};
     change(task, *step);
@@ -51,7 +51,7 @@ Result<Step> add_step(AppState& state, const std::string& task_id, std::string_v
   task->steps.push_back(step);
   task->status = roll_up_task_status(task->steps);
   task->updated_at = utc_now();  // a second reading, after the step's own
-  if (Status saved = save_tasks(*tasks); !saved) return Error{saved.error()};
+  if (Status saved = save_tasks(state.data_dir, *tasks); !saved) return Error{saved.error()};
   return step;
 }
 
@@ -79,13 +79,13 @@ Status update_all_steps_status(AppState& state, const std::string& task_id, Step
   }
   task->status = roll_up_task_status(task->steps);
   task->updated_at = utc_now();
-  Status saved = save_tasks(*tasks);
+  Status saved = save_tasks(state.data_dir, *tasks);
   if (saved) print_line("save_tasks completed");
   return saved;
 }
 
 Status delete_step(AppState& state, const std::string& task_id, const std::string& step_id) {
-  return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
+  return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) {
     remove_by_id(task.steps, step_id);
     task.status = roll_up_task_status(task.steps);
     return Status::success();

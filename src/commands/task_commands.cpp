@@ -29,18 +29,18 @@ Result<Task> create_task(AppState& state, std::string_view title, const std::opt
   task.end_time = end_time ? LocalTimeText(*end_time) : default_end_time();
   if (description) task.description = *description;
   tasks->push_back(task);
-  if (Status saved = save_tasks(*tasks); !saved) return Error{saved.error()};
+  if (Status saved = save_tasks(state.data_dir, *tasks); !saved) return Error{saved.error()};
   return task;
 }
 
 Status delete_task(AppState& state, const std::string& task_id) {
   auto tasks = state.tasks.lock();
   remove_by_id(*tasks, task_id);
-  return save_tasks(*tasks);
+  return save_tasks(state.data_dir, *tasks);
 }
 
 Status update_task_title(AppState& state, const std::string& task_id, std::string_view title) {
-  return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
+  return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) {
     task.title = title;
     return Status::success();
   });
@@ -48,7 +48,7 @@ Status update_task_title(AppState& state, const std::string& task_id, std::strin
 
 Status update_task_time(AppState& state, const std::string& task_id, std::string_view start_time,
                         std::string_view end_time) {
-  return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
+  return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) {
     task.start_time = start_time;
     task.end_time = end_time;
     return Status::success();
@@ -56,7 +56,7 @@ Status update_task_time(AppState& state, const std::string& task_id, std::string
 }
 
 Status update_task_description(AppState& state, const std::string& task_id, std::string_view description) {
-  return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
+  return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) {
     task.description = description;
     return Status::success();
   });
@@ -65,7 +65,7 @@ Status update_task_description(AppState& state, const std::string& task_id, std:
 Status update_task_status(AppState& state, const std::string& task_id, TaskStatus status) {
   print_line(fmt::format("update_task_status called: task_id={}, status={}", task_id, format_status(status)));
   return change_record(
-      state.tasks, task_id, task_not_found,
+      state.data_dir, state.tasks, task_id, task_not_found,
       [&](Task& task) {
         task.status = status;
         return Status::success();
@@ -74,7 +74,7 @@ Status update_task_status(AppState& state, const std::string& task_id, TaskStatu
 }
 
 Status update_task_notification(AppState& state, const std::string& task_id, std::optional<bool> enabled) {
-  return change_record(state.tasks, task_id, task_not_found, [&](Task& task) {
+  return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) {
     task.notification_enabled = enabled;
     return Status::success();
   });

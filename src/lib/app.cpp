@@ -53,7 +53,7 @@ WindowSpec window_spec(const WindowDefinition& definition) {
   return spec;
 }
 
-WebviewHostOptions host_options(const AppConfig& config) {
+WebviewHostOptions host_options(const AppConfig& config, const std::filesystem::path& data_dir) {
   WebviewHostOptions options;
 #ifdef PINDLE_DEV_SERVER
   // A development build shows the pages of the development server, which then counts as the app's own.
@@ -63,7 +63,7 @@ WebviewHostOptions host_options(const AppConfig& config) {
 #else
   (void)config;
 #endif
-  options.data_dir = app_data_dir() / "webview";
+  options.data_dir = data_dir / "webview";
   options.cache_dir = std::filesystem::path(g_get_user_cache_dir()) / "pindle";
   // The remote inspector reads this variable itself; it needs the developer extras.
   options.developer_extras = std::getenv("WEBKIT_INSPECTOR_HTTP_SERVER") != nullptr;
@@ -76,8 +76,9 @@ int run() {
   // A console line written to a pipe whose reader has gone must not end the program.
   std::signal(SIGPIPE, SIG_IGN);
 
-  // One program per data folder, settled before a window, a data file or the shortcut is opened.
-  const auto data_dir = app_data_dir();
+  // One program per data folder, settled before a window, a data file or the shortcut is opened. The
+  // folder is read from the environment here only; everything else is handed it.
+  const auto data_dir = data_dir_from_environment();
   const auto lock = open_instance_lock(data_dir);
   auto instance_bus = DbusInstanceBus::connect(instance_bus_name(data_dir));
   if (auto claim = claim_instance(*lock, instance_bus.get(), std::chrono::seconds(10)); claim != InstanceClaim::first) {
@@ -109,7 +110,7 @@ int run() {
       log_error(fmt::format("opening {} failed: {}", address, opened.error()));
     }
   };
-  WebviewHost host(host_options(context->config), context->assets, route, open_outside);
+  WebviewHost host(host_options(context->config, data_dir), context->assets, route, open_outside);
   toolkit = std::make_unique<GtkToolkit>(host);
   services = std::make_unique<GtkHostServices>(*toolkit, notifications);
   // No page call comes before the main loop runs, so the commands can be wired after the windows.
@@ -126,7 +127,7 @@ int run() {
   // The records load beside the rest of start-up; whatever needs them waits for them. Not before the
   // windows: a large list grows the loader's heap page by page, and the window creation's own mappings
   // then waited behind each growth for the process's address-space lock.
-  std::unique_ptr<AppState> state = start_loading_app_state();
+  std::unique_ptr<AppState> state = start_loading_app_state(data_dir);
   ThreadTasks background;
   DesktopShell shell(*toolkit, *state, background);
   router = std::make_unique<PageCallRouter>(context->access_table, *services, [&](const CommandRequest& request) {

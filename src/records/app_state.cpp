@@ -7,9 +7,9 @@ namespace {
 
 void load_into(AppState& state) {
   // The small file first: placing the panel needs only that one.
-  state.panel_position.fill(load_panel_position());
-  state.tasks.fill(load_tasks());
-  state.ideas.fill(load_ideas());
+  state.panel_position.fill(load_panel_position(state.data_dir));
+  state.tasks.fill(load_tasks(state.data_dir));
+  state.ideas.fill(load_ideas(state.data_dir));
 }
 
 }  // namespace
@@ -20,10 +20,10 @@ void AppState::wait_until_loaded() {
   (void)panel_position.lock();
 }
 
-std::unique_ptr<AppState> start_loading_app_state() {
+std::unique_ptr<AppState> start_loading_app_state(std::filesystem::path data_dir) {
   // Before anything of this process can write there: the removal takes this process's names too.
-  remove_leftover_temporary_files(app_data_dir());
-  auto state = std::make_unique<AppState>();
+  remove_leftover_temporary_files(data_dir);
+  auto state = std::make_unique<AppState>(std::move(data_dir));
   state->tasks.mark_pending();
   state->ideas.mark_pending();
   state->panel_position.mark_pending();

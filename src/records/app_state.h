@@ -1,10 +1,12 @@
 #pragma once
-// The shared application state: three members, each behind its own lock.
+// The shared application state: the data folder, and three members, each behind its own lock.
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data_files.h"
@@ -37,6 +39,11 @@ class Guarded {
 };
 
 struct AppState {
+  explicit AppState(std::filesystem::path data_dir) : data_dir(std::move(data_dir)) {}
+
+  // The data folder, where the program's files are read and written; it never changes, so it is read
+  // without a lock.
+  const std::filesystem::path data_dir;
   Guarded<std::vector<Task>> tasks;
   Guarded<std::vector<Idea>> ideas;
   Guarded<std::optional<PanelPosition>> panel_position;
@@ -46,15 +53,15 @@ struct AppState {
   void wait_until_loaded();
 
  private:
-  friend std::unique_ptr<AppState> start_loading_app_state();
+  friend std::unique_ptr<AppState> start_loading_app_state(std::filesystem::path data_dir);
   std::jthread loader_;  // last: joined before the members go
 };
 
-// Start-up only. Removes what writers of crashed runs left in the data folder, then loads tasks, ideas
-// and the panel position from their files on a thread of its own and returns at once: each member's
+// Start-up only. Removes what writers of crashed runs left in `data_dir`, then loads tasks, ideas and
+// the panel position from their files there on a thread of its own and returns at once: each member's
 // lock waits until that member is loaded. Never fails: a list that cannot be read is empty, as with
 // load_tasks(). A large list takes a while to read, and the windows need not wait for it.
-std::unique_ptr<AppState> start_loading_app_state();
+std::unique_ptr<AppState> start_loading_app_state(std::filesystem::path data_dir);
 
 }  // namespace pindle
 

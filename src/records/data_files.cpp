@@ -179,8 +179,9 @@ KnownFiles& known_files() {
 }
 
 template <class T>
-std::vector<T> load_list(const char* file_name, Result<std::vector<T>> (*read)(std::string_view)) {
-  const fs::path path = app_data_dir() / file_name;
+std::vector<T> load_list(const fs::path& data_dir, const char* file_name,
+                         Result<std::vector<T>> (*read)(std::string_view)) {
+  const fs::path path = data_dir / file_name;
   const auto before = identity_of(path);
   if (!before) {
     damaged_files().note_load(path, false);
@@ -202,20 +203,21 @@ std::vector<T> load_list(const char* file_name, Result<std::vector<T>> (*read)(s
 }
 
 template <class T>
-bool list_file_is_empty(const char* file_name, Result<std::vector<T>> (*read)(std::string_view)) {
-  const fs::path path = app_data_dir() / file_name;
+bool list_file_is_empty(const fs::path& data_dir, const char* file_name,
+                        Result<std::vector<T>> (*read)(std::string_view)) {
+  const fs::path path = data_dir / file_name;
   const auto identity = identity_of(path);
   if (!identity) return true;
   if (const auto empty = known_files().empty_if_unchanged(path, *identity)) return *empty;
-  return load_list<T>(file_name, read).empty();
+  return load_list<T>(data_dir, file_name, read).empty();
 }
 
 // Streams the pretty list into the file, so a large list never stands whole in memory as text, and
 // writes each piece while the next is formatted.
 template <class T>
-Status save_list(const char* file_name, const std::vector<T>& list,
+Status save_list(const fs::path& data_dir, const char* file_name, const std::vector<T>& list,
                  void (*write_list)(JsonWriter&, const std::vector<T>&)) {
-  const fs::path path = app_data_dir() / file_name;
+  const fs::path path = data_dir / file_name;
   if (auto kept = damaged_files().keep_aside(path); !kept) return kept;
   AtomicFileWriter file(path);
   {
@@ -232,11 +234,11 @@ Status save_list(const char* file_name, const std::vector<T>& list,
   return committed;
 }
 
-fs::path panel_position_path() { return app_data_dir() / "panel_position.json"; }
+fs::path panel_position_path(const fs::path& data_dir) { return data_dir / "panel_position.json"; }
 
 }  // namespace
 
-fs::path app_data_dir() {
+fs::path data_dir_from_environment() {
   if (const char* data_home = std::getenv("XDG_DATA_HOME"); is_absolute(data_home)) {
     return fs::path(data_home) / "pindle";
   }
@@ -369,15 +371,27 @@ std::optional<std::string> read_text_file(const fs::path& path) {
   return std::string(file->text());
 }
 
-std::vector<Task> load_tasks() { return load_list<Task>("tasks.json", read_task_list); }
-std::vector<Idea> load_ideas() { return load_list<Idea>("ideas.json", read_idea_list); }
-Status save_tasks(const std::vector<Task>& tasks) { return save_list<Task>("tasks.json", tasks, write_task_list); }
-Status save_ideas(const std::vector<Idea>& ideas) { return save_list<Idea>("ideas.json", ideas, write_idea_list); }
-bool tasks_file_is_empty() { return list_file_is_empty<Task>("tasks.json", read_task_list); }
-bool ideas_file_is_empty() { return list_file_is_empty<Idea>("ideas.json", read_idea_list); }
+std::vector<Task> load_tasks(const fs::path& data_dir) {
+  return load_list<Task>(data_dir, "tasks.json", read_task_list);
+}
+std::vector<Idea> load_ideas(const fs::path& data_dir) {
+  return load_list<Idea>(data_dir, "ideas.json", read_idea_list);
+}
+Status save_tasks(const fs::path& data_dir, const std::vector<Task>& tasks) {
+  return save_list<Task>(data_dir, "tasks.json", tasks, write_task_list);
+}
+Status save_ideas(const fs::path& data_dir, const std::vector<Idea>& ideas) {
+  return save_list<Idea>(data_dir, "ideas.json", ideas, write_idea_list);
+}
+bool tasks_file_is_empty(const fs::path& data_dir) {
+  return list_file_is_empty<Task>(data_dir, "tasks.json", read_task_list);
+}
+bool ideas_file_is_empty(const fs::path& data_dir) {
+  return list_file_is_empty<Idea>(data_dir, "ideas.json", read_idea_list);
+}
 
-std::optional<PanelPosition> load_panel_position() {
-  const auto text = read_text_file(panel_position_path());
+std::optional<PanelPosition> load_panel_position(const fs::path& data_dir) {
+  const auto text = read_text_file(panel_position_path(data_dir));
   if (!text) return std::nullopt;
   auto position = read_json_text<PanelPosition>(*text, [](JsonReader& r) {
     PanelPosition pair;
@@ -395,10 +409,10 @@ std::optional<PanelPosition> load_panel_position() {
   return position.value();
 }
 
-Status save_panel_position(std::int32_t x, std::int32_t y) {
+Status save_panel_position(const fs::path& data_dir, std::int32_t x, std::int32_t y) {
   std::string text;
   JsonWriter(text, JsonWriter::Layout::Pretty).integer_list({x, y});
-  return write_file_atomically(panel_position_path(), text);
+  return write_file_atomically(panel_position_path(data_dir), text);
 }
 
 }  // namespace pindle

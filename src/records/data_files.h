@@ -19,8 +19,9 @@ struct PanelPosition {
   bool operator==(const PanelPosition&) const = default;
 };
 
-// $XDG_DATA_HOME/pindle, else ~/.local/share/pindle, else ./pindle. Computed on every call.
-std::filesystem::path app_data_dir();
+// $XDG_DATA_HOME/pindle, else ~/.local/share/pindle, else ./pindle. Read once, at start-up: what
+// reads or writes the data files is handed the folder, so a test hands in a scratch one.
+std::filesystem::path data_dir_from_environment();
 
 // "<strerror(err)> (os error <err>)"
 std::string io_error_text(int err);
@@ -67,17 +68,19 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path);
 // creating and renaming one). Run at start, before this process writes there.
 void remove_leftover_temporary_files(const std::filesystem::path& folder);
 
-std::vector<Task> load_tasks();  // never fails: empty on any fault
-std::vector<Idea> load_ideas();
-Status save_tasks(const std::vector<Task>& tasks);
-Status save_ideas(const std::vector<Idea>& ideas);
+// The files in `data_dir`, the data folder.
+std::vector<Task> load_tasks(const std::filesystem::path& data_dir);  // never fails: empty on any fault
+std::vector<Idea> load_ideas(const std::filesystem::path& data_dir);
+Status save_tasks(const std::filesystem::path& data_dir, const std::vector<Task>& tasks);
+Status save_ideas(const std::filesystem::path& data_dir, const std::vector<Idea>& ideas);
 
 // Whether load_tasks() (load_ideas()) would give an empty list. A file that is still the one this
 // program last wrote or read there (same inode, size and change times) is not read again.
-bool tasks_file_is_empty();
-bool ideas_file_is_empty();
+bool tasks_file_is_empty(const std::filesystem::path& data_dir);
+bool ideas_file_is_empty(const std::filesystem::path& data_dir);
 
-std::optional<PanelPosition> load_panel_position();  // kept only within 0..=9999 on both axes
-Status save_panel_position(std::int32_t x, std::int32_t y);
+// Kept only within 0..=9999 on both axes.
+std::optional<PanelPosition> load_panel_position(const std::filesystem::path& data_dir);
+Status save_panel_position(const std::filesystem::path& data_dir, std::int32_t x, std::int32_t y);
 
 }  // namespace pindle

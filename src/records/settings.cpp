@@ -89,7 +89,7 @@ std::string write_settings(const S& settings, JsonWriter::Layout layout) {
   return out;
 }
 
-std::filesystem::path settings_path() { return app_data_dir() / "settings.json"; }
+std::filesystem::path settings_path(const std::filesystem::path& data_dir) { return data_dir / "settings.json"; }
 
 }  // namespace
 
@@ -119,15 +119,15 @@ std::string write_app_settings_pretty(const AppSettings& settings) {
   return write_settings(settings, JsonWriter::Layout::Pretty);
 }
 
-AppSettings load_app_settings() {
-  const auto text = read_text_file(settings_path());
+AppSettings load_app_settings(const std::filesystem::path& data_dir) {
+  const auto text = read_text_file(settings_path(data_dir));
   if (!text) return default_app_settings();
   auto settings = read_app_settings(*text);
   return settings ? std::move(settings).value() : default_app_settings();
 }
 
-Status save_app_settings(const AppSettings& settings) {
-  const auto path = settings_path();
+Status save_app_settings(const std::filesystem::path& data_dir, const AppSettings& settings) {
+  const auto path = settings_path(data_dir);
   std::error_code error;
   if (!std::filesystem::exists(path.parent_path(), error)) {
     std::filesystem::create_directories(path.parent_path(), error);

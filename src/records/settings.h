@@ -1,6 +1,7 @@
 #pragma once
 // The settings record, its file and its two commands' operations.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,8 @@ Result<AppSettings> read_app_settings_value(const JsonValue& value);
 std::string write_app_settings(const AppSettings& settings);         // compact
 std::string write_app_settings_pretty(const AppSettings& settings);  // settings.json
 
-AppSettings load_app_settings();  // never fails: defaults when there is no usable file
-Status save_app_settings(const AppSettings& settings);
+// settings.json in `data_dir`, the data folder. The load never fails: defaults when there is no usable file.
+AppSettings load_app_settings(const std::filesystem::path& data_dir);
+Status save_app_settings(const std::filesystem::path& data_dir, const AppSettings& settings);
 
 }  // namespace pindle

@@ -15,7 +15,7 @@ DesktopShell::DesktopShell(Toolkit& toolkit, AppState& state, BackgroundTasks& t
     : toolkit_(toolkit), state_(state), tasks_(tasks) {}
 
 std::string DesktopShell::tab_in_use(const std::string& tab, bool log_mismatch) {
-  std::string stored = load_app_settings().active_tab;
+  std::string stored = load_app_settings(state_.data_dir).active_tab;
   if (stored == tab) return tab;
   if (log_mismatch)
     print_line(fmt::format("[Floatball] Tab mismatch: param={}, stored={}. Using stored.", tab, stored));
@@ -175,7 +175,7 @@ Status DesktopShell::save_current_panel_position(AppState& state, Window& panel)
   auto saved = state.panel_position.lock();
   *saved = PanelPosition{x, y};
   print_line(fmt::format("[Floatball] Saved panel position: ({}, {})", x, y));
-  return save_panel_position(x, y);
+  return save_panel_position(state.data_dir, x, y);
 }
 
 Status DesktopShell::save_panel_position_cmd(AppState& state) {

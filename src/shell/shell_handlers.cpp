@@ -48,7 +48,7 @@ void DesktopShell::watch_panel_window(Window& panel) {
     if (resized || monitors_changed_unhandled()) return;
     auto saved = state_.panel_position.lock();
     *saved = PanelPosition{x, y};
-    (void)save_panel_position(x, y);  // a failed write is dropped; memory keeps the position
+    (void)save_panel_position(state_.data_dir, x, y);  // a failed write is dropped; memory keeps the position
   });
   panel.on_close_requested([&panel](CloseRequest& request) {
     request.prevent_close();

@@ -37,7 +37,7 @@ class DailyBackup : public testing::DataFolderTest {
 
   CheckRun check(const Clock& clock) {
     ConsoleRecorder console;
-    Status status = perform_backup_check(clock);
+    Status status = perform_backup_check(data_dir(), clock);
     return {std::move(status), log_messages(console.take_out()), log_messages(console.take_err())};
   }
   CheckRun check() { return check(now); }
@@ -109,7 +109,7 @@ TEST_F(DailyBackup, OneTypeAlreadyBackedUp) {
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.out, (Lines{"INFO 开始执行每日备份检查...", "INFO 任务今日已备份，跳过", created(ideas_copy),
                             "INFO 每日备份完成，共创建 1 个备份"}));
-  EXPECT_EQ(load_backup_tracker(), (BackupTracker{"2025-06-30", "2025-06-30"}));
+  EXPECT_EQ(load_backup_tracker(data_dir()), (BackupTracker{"2025-06-30", "2025-06-30"}));
 }
 
 TEST_F(DailyBackup, BackedUpTypeIsReportedEvenWhenTheOtherListIsEmpty) {
@@ -149,7 +149,7 @@ class OpeningCounter {
 
 TEST_F(DailyBackup, AListCopiedTodayIsNotReadAgainWhileItIsTheFileLastWritten) {
   write_tracker(R"("2025-06-30")", "null");
-  ASSERT_TRUE(save_tasks({task_with("t1", "写周报")}).ok());
+  ASSERT_TRUE(save_tasks(data_dir(), {task_with("t1", "写周报")}).ok());
   OpeningCounter openings(data_dir(), "tasks.json");
   const Lines skipped{"INFO 开始执行每日备份检查...", "INFO 任务今日已备份，跳过",
                       "INFO 每日备份完成，共创建 0 个备份"};
@@ -173,7 +173,7 @@ TEST_F(DailyBackup, DamagedTaskFileCountsAsEmptyAndKeepsItsDate) {
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.out,
             (Lines{"INFO 开始执行每日备份检查...", created(ideas_copy), "INFO 每日备份完成，共创建 1 个备份"}));
-  EXPECT_EQ(load_backup_tracker(), (BackupTracker{"2025-06-01", "2025-06-30"}));
+  EXPECT_EQ(load_backup_tracker(data_dir()), (BackupTracker{"2025-06-01", "2025-06-30"}));
   EXPECT_EQ(backup_names(), (Lines{"backup_tracker.json", ideas_copy, "tasks_2025-06-01_080000.json"}));
 }
 
@@ -183,7 +183,7 @@ TEST_F(DailyBackup, CopiesAreTheListsAsReadNotTheFileBytes) {
                       R"("updated_at":"2025-06-01T08:00:00Z","colour":"red"}])");
   ASSERT_TRUE(check().status.ok());
   const std::string copy = read("backups/" + tasks_copy);
-  EXPECT_EQ(copy, write_task_list_pretty(load_tasks()));
+  EXPECT_EQ(copy, write_task_list_pretty(load_tasks(data_dir())));
   EXPECT_EQ(copy.find("colour"), std::string::npos);
   EXPECT_NE(copy.find("\"status\": \"Pending\""), std::string::npos);
 }
@@ -232,7 +232,7 @@ TEST_F(DailyBackup, FailedCopyIsLoggedAndEndsTheCheck) {
   EXPECT_EQ(run.status.error(), expected);
   EXPECT_EQ(run.err, Lines{"ERROR 任务备份失败: " + expected});
   EXPECT_EQ(run.out, Lines{"INFO 开始执行每日备份检查..."});
-  EXPECT_EQ(load_backup_tracker(), (BackupTracker{"2025-06-01", std::nullopt}));
+  EXPECT_EQ(load_backup_tracker(data_dir()), (BackupTracker{"2025-06-01", std::nullopt}));
   EXPECT_FALSE(exists("backups/" + ideas_copy));
 }
 
@@ -247,7 +247,7 @@ TEST_F(DailyBackup, UncreatableBackupFolderIsReported) {
 
 TEST_F(DailyBackup, CreateBackupDescribesTheFileItWrote) {
   const ConsoleRecorder quiet;  // its line is the check's, tested with it
-  auto file = create_backup("tasks", "[]", now);
+  auto file = create_backup(data_dir(), "tasks", "[]", now);
   ASSERT_TRUE(file.ok());
   EXPECT_EQ(file.value(), (BackupFile{tasks_copy, "tasks", "2025-06-30_142501", 2}));
   EXPECT_EQ(read("backups/" + tasks_copy), "[]");

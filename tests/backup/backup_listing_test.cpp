@@ -23,7 +23,7 @@ class BackupListing : public DataFolderTest {
 };
 
 TEST_F(BackupListing, MissingFolderIsAnEmptyList) {
-  auto listed = list_backups("tasks");
+  auto listed = list_backups(data_dir(), "tasks");
   ASSERT_TRUE(listed.ok());
   EXPECT_TRUE(listed.value().empty());
   EXPECT_FALSE(exists("backups"));
@@ -42,7 +42,7 @@ TEST_F(BackupListing, ListsOneTypeNewestFirstByName) {
     write(fmt::format("backups/{}", other), "[]");
   }
 
-  auto listed = list_backups("tasks");
+  auto listed = list_backups(data_dir(), "tasks");
   ASSERT_TRUE(listed.ok());
   const std::vector<BackupFile> expected{
       {"tasks_copy.json", "tasks", "copy", 5},
@@ -52,12 +52,12 @@ TEST_F(BackupListing, ListsOneTypeNewestFirstByName) {
   };
   EXPECT_EQ(listed.value(), expected);
 
-  auto ideas = list_backups("ideas");
+  auto ideas = list_backups(data_dir(), "ideas");
   ASSERT_TRUE(ideas.ok());
   EXPECT_EQ(ideas.value(),
             (std::vector<BackupFile>{{"ideas_2025-06-30_142501.json", "ideas", "2025-06-30_142501", 2}}));
 
-  auto tracker = list_backups("backup");
+  auto tracker = list_backups(data_dir(), "backup");
   ASSERT_TRUE(tracker.ok());
   ASSERT_EQ(tracker.value().size(), 1u);
   EXPECT_EQ(tracker.value()[0].created_at, "tracker");
@@ -65,11 +65,11 @@ TEST_F(BackupListing, ListsOneTypeNewestFirstByName) {
 
 TEST_F(BackupListing, UnlistableFolderIsAnErrorForBoth) {
   write("backups", "a file, not a folder");
-  auto listed = list_backups("tasks");
+  auto listed = list_backups(data_dir(), "tasks");
   ASSERT_FALSE(listed.ok());
   EXPECT_TRUE(listed.error().starts_with("读取备份目录失败: ")) << listed.error();
   EXPECT_TRUE(listed.error().ends_with("(os error 20)")) << listed.error();
-  auto pruned = cleanup_old_backups("tasks");
+  auto pruned = cleanup_old_backups(data_dir(), "tasks");
   ASSERT_FALSE(pruned.ok());
   EXPECT_EQ(pruned.error(), listed.error());
 }
@@ -80,13 +80,13 @@ TEST_F(BackupListing, PruningKeepsTheNewestThirty) {
   write("backups/ideas_2025-05-01_080000.json", "[]");
 
   ConsoleRecorder console;
-  auto none = cleanup_old_backups("tasks");
+  auto none = cleanup_old_backups(data_dir(), "tasks");
   ASSERT_TRUE(none.ok());
   EXPECT_EQ(none.value(), 0u);
   EXPECT_TRUE(console.take_out().empty());
 
   write_daily_task_backups(30);  // now 31 with the copy
-  auto one = cleanup_old_backups("tasks");
+  auto one = cleanup_old_backups(data_dir(), "tasks");
   const auto lines = log_messages(console.take_out());
   ASSERT_TRUE(one.ok());
   EXPECT_EQ(one.value(), 1u);
@@ -101,7 +101,7 @@ TEST_F(BackupListing, PruningSkipsWhatCannotBeDeleted) {
   write_daily_task_backups(30);
   block_with_folder("backups/tasks_2025-05-31_080000.json");  // the oldest: a folder, not deletable as a file
   write("backups/tasks_2025-05-30_080000.json", "[]");
-  auto pruned = cleanup_old_backups("tasks");
+  auto pruned = cleanup_old_backups(data_dir(), "tasks");
   ASSERT_TRUE(pruned.ok());
   EXPECT_EQ(pruned.value(), 1u);
   EXPECT_TRUE(exists("backups/tasks_2025-05-31_080000.json"));
@@ -123,7 +123,7 @@ TEST(BackupFileJson, IsACompactArrayOfObjectsInFieldOrder) {
 
 TEST_F(BackupListing, NamesThatAreNotUtf8AreListedLossily) {
   write("backups/tasks_\xFF\xE4\xBB\xBB.json", "[]");
-  auto listed = list_backups("tasks");
+  auto listed = list_backups(data_dir(), "tasks");
   ASSERT_TRUE(listed.ok());
   ASSERT_EQ(listed.value().size(), 1u);
   EXPECT_EQ(listed.value()[0].filename, "tasks_\xEF\xBF\xBD\xE4\xBB\xBB.json");

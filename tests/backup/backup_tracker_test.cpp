@@ -61,37 +61,37 @@ class TrackerFile : public DataFolderTest {
 };
 
 TEST_F(TrackerFile, UnusableFilesGiveTheEmptyTracker) {
-  EXPECT_EQ(load_backup_tracker(), BackupTracker{});  // missing
+  EXPECT_EQ(load_backup_tracker(data_dir()), BackupTracker{});  // missing
   for (const char* text : {"{\"tasks_last_backup\": 5}", "not json", "\xFF\xFE"}) {
     write("backups/backup_tracker.json", text);
-    EXPECT_EQ(load_backup_tracker(), BackupTracker{}) << text;
+    EXPECT_EQ(load_backup_tracker(data_dir()), BackupTracker{}) << text;
   }
 }
 
 TEST_F(TrackerFile, BackedUpTodayComparesTheUtcDate) {
   write("backups/backup_tracker.json", R"({"tasks_last_backup":"2025-06-30","ideas_last_backup":"2025-06-29"})");
-  EXPECT_TRUE(is_backed_up_today("tasks", today));
-  EXPECT_FALSE(is_backed_up_today("ideas", today));
-  EXPECT_FALSE(is_backed_up_today("tasks", clock_at("2025-07-01T00:00:00Z")));
-  EXPECT_FALSE(is_backed_up_today("backup", today));
+  EXPECT_TRUE(is_backed_up_today(data_dir(), "tasks", today));
+  EXPECT_FALSE(is_backed_up_today(data_dir(), "ideas", today));
+  EXPECT_FALSE(is_backed_up_today(data_dir(), "tasks", clock_at("2025-07-01T00:00:00Z")));
+  EXPECT_FALSE(is_backed_up_today(data_dir(), "backup", today));
 }
 
 TEST_F(TrackerFile, UpdateRecordsTodayAndKeepsTheOtherDate) {
   write("backups/backup_tracker.json", R"(["2025-06-01","2025-06-02"])");
-  ASSERT_TRUE(update_backup_tracker("ideas", today).ok());
+  ASSERT_TRUE(update_backup_tracker(data_dir(), "ideas", today).ok());
   EXPECT_EQ(read("backups/backup_tracker.json"),
             "{\n  \"tasks_last_backup\": \"2025-06-01\",\n  \"ideas_last_backup\": \"2025-06-30\"\n}");
 }
 
 TEST_F(TrackerFile, UpdateOverAnUnreadableTrackerStartsEmpty) {
   write("backups/backup_tracker.json", "garbage");
-  ASSERT_TRUE(update_backup_tracker("tasks", today).ok());
-  EXPECT_EQ(load_backup_tracker(), (BackupTracker{"2025-06-30", std::nullopt}));
+  ASSERT_TRUE(update_backup_tracker(data_dir(), "tasks", today).ok());
+  EXPECT_EQ(load_backup_tracker(data_dir()), (BackupTracker{"2025-06-30", std::nullopt}));
 }
 
 TEST_F(TrackerFile, UpdateOfAnUnknownTypeWritesNothing) {
   write("backups/backup_tracker.json", "{}");
-  auto updated = update_backup_tracker("notes", today);
+  auto updated = update_backup_tracker(data_dir(), "notes", today);
   EXPECT_EQ(updated.error(), "未知的数据类型: notes");
   EXPECT_EQ(read("backups/backup_tracker.json"), "{}");
 }

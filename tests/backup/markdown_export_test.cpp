@@ -97,7 +97,7 @@ class MarkdownFile : public testing::DataFolderTest {
     *state.tasks.lock() = sample_tasks();
     std::filesystem::create_directories(data_dir());
   }
-  AppState state;
+  AppState state{data_dir()};
   const Clock clock = clock_at("2025-06-30T14:25:59Z");
 };
 

@@ -29,7 +29,7 @@ class Restore : public testing::DataFolderTest {
     return ids;
   }
 
-  AppState state_;
+  AppState state_{data_dir()};
 };
 
 struct RestoreFailure {
@@ -72,7 +72,7 @@ TEST_F(Restore, EveryFailureLeavesTheDataFileAlone) {
     std::filesystem::remove_all(data_dir());
     write("tasks.json", current_tasks);
     failure.arrange(*this);
-    const Status restored = restore_backup_file(failure.backup);
+    const Status restored = restore_backup_file(data_dir(), failure.backup);
     ASSERT_FALSE(restored.ok());
     EXPECT_EQ(restored.error(), failure.expected);
     if (std::filesystem::is_regular_file(data_dir() / "tasks.json")) {
@@ -85,8 +85,8 @@ TEST_F(Restore, RewritesTheDataFileInTheSavedForm) {
   // Missing status and start time come back with their defaults; the unknown key is gone.
   write("backups/" + kTaskBackup.filename, R"([{"id":"old","title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z",)"
                                            R"("updated_at":"2025-06-01T08:00:00Z","colour":"red"}])");
-  ASSERT_TRUE(restore_backup_file(kTaskBackup).ok());
-  const auto restored = load_tasks();
+  ASSERT_TRUE(restore_backup_file(data_dir(), kTaskBackup).ok());
+  const auto restored = load_tasks(data_dir());
   ASSERT_EQ(restored.size(), 1u);
   EXPECT_EQ(restored[0].status, TaskStatus::Pending);
   EXPECT_EQ(restored[0].start_time, "2025-01-01T09:00");

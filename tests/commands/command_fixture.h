@@ -28,7 +28,7 @@ class CommandTest : public DataFolderTest {
   static Task fixed_task(std::string id, std::string title, std::vector<StepStatus> step_statuses = {});
   static Idea fixed_idea(std::string id, std::vector<std::string> attachments = {});
 
-  AppState state;
+  AppState state{data_dir()};
   NoWindowsShell no_windows;
   Shell* shell = &no_windows;  // a test may put a recording shell here
 

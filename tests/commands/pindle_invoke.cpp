@@ -47,7 +47,7 @@ std::optional<pindle::CommandRequest> parse_request(const std::string& line, std
 }  // namespace
 
 int main() {
-  auto state = pindle::start_loading_app_state();
+  auto state = pindle::start_loading_app_state(pindle::data_dir_from_environment());
   pindle::NoWindowsShell shell;
   pindle::CommandContext context{*state, shell};
 

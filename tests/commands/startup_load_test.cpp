@@ -31,7 +31,7 @@ class StartupLoadTest : public CommandTest {
 
   // Starts the load and hands it `name` at once, as a page that calls during start-up would.
   std::string call_at_start(std::string_view name, std::string_view args_json) {
-    const auto started = start_loading_app_state();
+    const auto started = start_loading_app_state(data_dir());
     CommandContext context{*started, no_windows};
     const auto answer =
         dispatch_command(context, CommandRequest{std::string(name), JsonValue::parse(args_json), "panel"});

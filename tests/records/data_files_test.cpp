@@ -53,7 +53,7 @@ class Environment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST(AppDataDir, FollowsXdgThenHomeThenWorkingDirectory) {
+TEST(DataDirFromEnvironment, FollowsXdgThenHomeThenWorkingDirectory) {
   const struct {
     const char* data_home;
     const char* home;
@@ -68,7 +68,7 @@ TEST(AppDataDir, FollowsXdgThenHomeThenWorkingDirectory) {
   };
   for (const auto& c : cases) {
     Environment env{{"XDG_DATA_HOME", c.data_home}, {"HOME", c.home}};
-    EXPECT_EQ(app_data_dir(), fs::path(c.expected));
+    EXPECT_EQ(data_dir_from_environment(), fs::path(c.expected));
   }
 }
 
@@ -93,45 +93,45 @@ TEST_F(DataFiles, UnusableTaskFilesLoadAsEmpty) {
   };
   for (const auto& text : cases) {
     write("tasks.json", text);
-    EXPECT_TRUE(load_tasks().empty()) << text;
+    EXPECT_TRUE(load_tasks(data_dir()).empty()) << text;
     EXPECT_EQ(read("tasks.json"), text) << "a load leaves the file alone";
   }
   write("tasks.json", " " + std::string(valid_tasks_text) + "\r\n");
-  EXPECT_EQ(load_tasks().size(), 1u);
+  EXPECT_EQ(load_tasks(data_dir()).size(), 1u);
 }
 
 TEST_F(DataFiles, SavesWriteThePrettyListWithoutFinalLineBreak) {
   make_data_dir();
-  ASSERT_TRUE(save_tasks({}).ok());
+  ASSERT_TRUE(save_tasks(data_dir(), {}).ok());
   EXPECT_EQ(read("tasks.json"), "[]");
-  ASSERT_TRUE(save_ideas({}).ok());
+  ASSERT_TRUE(save_ideas(data_dir(), {}).ok());
   EXPECT_EQ(read("ideas.json"), "[]");
 
   std::vector<Task> many;
   for (int i = 0; i < 3000; ++i) many.push_back(sample_task(std::to_string(i)));
   const std::string expected = write_task_list_pretty(many);
   ASSERT_GT(expected.size(), 3 * JsonWriter::spill_size) << "the save streams the file in several pieces";
-  ASSERT_TRUE(save_tasks(many).ok());
+  ASSERT_TRUE(save_tasks(data_dir(), many).ok());
   EXPECT_EQ(read("tasks.json"), expected);
-  EXPECT_EQ(load_tasks().at(2999).id, "2999");
+  EXPECT_EQ(load_tasks(data_dir()).at(2999).id, "2999");
   EXPECT_EQ(entries(), (std::vector<std::string>{"ideas.json", "tasks.json"})) << "no temporary file is left";
 }
 
 TEST_F(DataFiles, SavesDoNotCreateTheDataFolder) {
   const std::string absent = "No such file or directory (os error 2)";
-  EXPECT_EQ(save_tasks({sample_task("a")}).error(), absent);
-  EXPECT_EQ(save_ideas({}).error(), absent);
-  EXPECT_EQ(save_panel_position(1, 2).error(), absent);
+  EXPECT_EQ(save_tasks(data_dir(), {sample_task("a")}).error(), absent);
+  EXPECT_EQ(save_ideas(data_dir(), {}).error(), absent);
+  EXPECT_EQ(save_panel_position(data_dir(), 1, 2).error(), absent);
   EXPECT_FALSE(fs::exists(data_dir()));
 }
 
 TEST_F(DataFiles, PanelPositionFile) {
   make_data_dir();
-  ASSERT_TRUE(save_panel_position(812, 240).ok());
+  ASSERT_TRUE(save_panel_position(data_dir(), 812, 240).ok());
   EXPECT_EQ(read("panel_position.json"), "[\n  812,\n  240\n]");
-  ASSERT_TRUE(save_panel_position(-8, 40).ok());
+  ASSERT_TRUE(save_panel_position(data_dir(), -8, 40).ok());
   EXPECT_EQ(read("panel_position.json"), "[\n  -8,\n  40\n]");
-  EXPECT_EQ(load_panel_position(), std::nullopt);
+  EXPECT_EQ(load_panel_position(data_dir()), std::nullopt);
 
   const std::pair<const char*, std::optional<PanelPosition>> cases[] = {
       {"[0, 9999]", PanelPosition{0, 9999}},
@@ -149,13 +149,13 @@ TEST_F(DataFiles, PanelPositionFile) {
   };
   for (const auto& [text, expected] : cases) {
     write("panel_position.json", text);
-    EXPECT_EQ(load_panel_position(), expected) << text;
+    EXPECT_EQ(load_panel_position(data_dir()), expected) << text;
     EXPECT_EQ(read("panel_position.json"), text);
   }
 }
 
 TEST_F(DataFiles, AppStateLoadsAllThree) {
-  auto empty = start_loading_app_state();
+  auto empty = start_loading_app_state(data_dir());
   EXPECT_TRUE(empty->tasks.lock()->empty());
   EXPECT_TRUE(empty->ideas.lock()->empty());
   EXPECT_EQ(*empty->panel_position.lock(), std::nullopt);
@@ -163,7 +163,7 @@ TEST_F(DataFiles, AppStateLoadsAllThree) {
   write("tasks.json", std::string(valid_tasks_text));
   write("ideas.json", R"([["i","t","c","Pending",[],[],"2025-01-01T00:00:00Z","2025-01-01T00:00:00Z"]])");
   write("panel_position.json", "[3,4]");
-  auto state = start_loading_app_state();
+  auto state = start_loading_app_state(data_dir());
   EXPECT_EQ(state->tasks.lock()->at(0).id, "a");
   EXPECT_EQ(state->ideas.lock()->at(0).id, "i");
   EXPECT_EQ(*state->panel_position.lock(), (PanelPosition{3, 4}));
@@ -210,12 +210,12 @@ TEST_F(DataFiles, AtomicWriteKeepsPermissions) {
 TEST_F(DataFiles, TemporaryFileIsCreatedWithTheModeOfTheFileItReplaces) {
   write("tasks.json", "[]");
   fs::permissions(data_dir() / "tasks.json", fs::perms::owner_read | fs::perms::owner_write);
-  const int code = run_in_child([] {
+  const int code = run_in_child([this] {
     if (!fail_calls_with(EPERM, {SYS_fchmod})) return 2;
-    return save_tasks({sample_task("a")}).ok() ? 0 : 1;
+    return save_tasks(data_dir(), {sample_task("a")}).ok() ? 0 : 1;
   });
   ASSERT_EQ(code, 0);
-  EXPECT_EQ(load_tasks().size(), 1u);
+  EXPECT_EQ(load_tasks(data_dir()).size(), 1u);
   EXPECT_EQ(fs::status(data_dir() / "tasks.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -223,11 +223,11 @@ TEST_F(DataFiles, TemporaryFileIsCreatedWithTheModeOfTheFileItReplaces) {
 TEST_F(DataFiles, LeftoverTemporaryNamesAreSkipped) {
   make_data_dir();
   const std::string dir = data_dir().string();
-  const int code = run_in_child([dir] {
+  const int code = run_in_child([this, dir] {
     for (int serial = 0; serial < 500; ++serial) {
       std::ofstream(fmt::format("{}/.tasks.json.tmp-{}-{}", dir, ::getpid(), serial)) << "left over";
     }
-    return save_tasks({sample_task("a")}).ok() && load_tasks().size() == 1 ? 0 : 1;
+    return save_tasks(data_dir(), {sample_task("a")}).ok() && load_tasks(data_dir()).size() == 1 ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
 }
@@ -244,7 +244,7 @@ TEST_F(DataFiles, StartRemovesTemporaryFilesOfProcessesThatAreGone) {
                                       ".tasks.json.tmp-x-1", ".tmp-1-1", "notes.tmp-1-1", "tasks.json"};
   for (const auto& name : removed) write(name, "[");
   for (const auto& name : kept) write(name, name == "tasks.json" ? std::string(valid_tasks_text) : "[");
-  EXPECT_EQ(start_loading_app_state()->tasks.lock()->size(), 1u);
+  EXPECT_EQ(start_loading_app_state(data_dir())->tasks.lock()->size(), 1u);
   auto expected = kept;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
@@ -276,7 +276,7 @@ TEST_F(DataFiles, WriteFailingHalfWayLeavesTheOldFileWhole) {
 
     const int code = run_in_child([&] {
       if (!limit_file_size(c.file_limit)) return 2;
-      const Status saved = save_tasks(many);
+      const Status saved = save_tasks(data_dir(), many);
       return !saved.ok() && saved.error() == "File too large (os error 27)" ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
@@ -298,25 +298,25 @@ TEST_F(DataFiles, DamagedFileIsKeptAsideBeforeTheFirstSave) {
   const std::string damaged = R"([{"id":"a","title":"lost?")";
   write("tasks.json", damaged);
   write("ideas.json", "not json");
-  EXPECT_TRUE(load_tasks().empty());
-  EXPECT_TRUE(load_ideas().empty());
+  EXPECT_TRUE(load_tasks(data_dir()).empty());
+  EXPECT_TRUE(load_ideas(data_dir()).empty());
 
   testing::ConsoleRecorder console;
-  ASSERT_TRUE(save_tasks({sample_task("new")}).ok());
+  ASSERT_TRUE(save_tasks(data_dir(), {sample_task("new")}).ok());
   const std::vector<std::string> log = console.take_err();
 
   const auto copies = damaged_copies(entries(), "tasks.json");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(read(copies[0]), damaged);
-  EXPECT_EQ(load_tasks().at(0).id, "new");
+  EXPECT_EQ(load_tasks(data_dir()).at(0).id, "new");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("] [ERROR] "), std::string::npos);
   EXPECT_NE(log[0].find(copies[0]), std::string::npos);
 
-  ASSERT_TRUE(save_tasks({}).ok());
+  ASSERT_TRUE(save_tasks(data_dir(), {}).ok());
   EXPECT_EQ(damaged_copies(entries(), "tasks.json").size(), 1u) << "only the first save keeps a copy";
 
-  ASSERT_TRUE(save_ideas({}).ok());
+  ASSERT_TRUE(save_ideas(data_dir(), {}).ok());
   const auto idea_copies = damaged_copies(entries(), "ideas.json");
   ASSERT_EQ(idea_copies.size(), 1u);
   EXPECT_EQ(read(idea_copies[0]), "not json");
@@ -324,27 +324,27 @@ TEST_F(DataFiles, DamagedFileIsKeptAsideBeforeTheFirstSave) {
 
 TEST_F(DataFiles, MissingOrHealthyFilesAreNotDamaged) {
   make_data_dir();
-  EXPECT_TRUE(load_tasks().empty());
-  ASSERT_TRUE(save_tasks({sample_task("a")}).ok());
-  EXPECT_EQ(load_tasks().size(), 1u);
-  ASSERT_TRUE(save_tasks({}).ok());
+  EXPECT_TRUE(load_tasks(data_dir()).empty());
+  ASSERT_TRUE(save_tasks(data_dir(), {sample_task("a")}).ok());
+  EXPECT_EQ(load_tasks(data_dir()).size(), 1u);
+  ASSERT_TRUE(save_tasks(data_dir(), {}).ok());
   EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"});
 }
 
 TEST_F(DataFiles, RepairedFileIsNoLongerDamaged) {
   write("tasks.json", "garbage");
-  EXPECT_TRUE(load_tasks().empty());
+  EXPECT_TRUE(load_tasks(data_dir()).empty());
   write("tasks.json", std::string(valid_tasks_text));  // e.g. restored from a backup
-  EXPECT_EQ(load_tasks().size(), 1u);
-  ASSERT_TRUE(save_tasks({}).ok());
+  EXPECT_EQ(load_tasks(data_dir()).size(), 1u);
+  ASSERT_TRUE(save_tasks(data_dir(), {}).ok());
   EXPECT_EQ(entries(), std::vector<std::string>{"tasks.json"});
 }
 
 TEST_F(DataFiles, FailedKeepAsideFailsTheSaveAndLosesNothing) {
   write("tasks.json", "garbage");
-  const int code = run_in_child([] {
-    if (!load_tasks().empty() || !fail_renames_with(EIO)) return 2;
-    const Status saved = save_tasks({sample_task("new")});
+  const int code = run_in_child([this] {
+    if (!load_tasks(data_dir()).empty() || !fail_renames_with(EIO)) return 2;
+    const Status saved = save_tasks(data_dir(), {sample_task("new")});
     return !saved.ok() && saved.error() == "Input/output error (os error 5)" ? 0 : 1;
   });
   EXPECT_EQ(code, 0);

@@ -147,30 +147,29 @@ TEST(SettingsArgument, FollowsTheFileRulesWithItsOwnExpectations) {
 using SettingsFile = testing::DataFolderTest;
 
 TEST_F(SettingsFile, LoadGivesDefaultsUnlessTheFileReadsWhole) {
-  EXPECT_EQ(load_app_settings(), default_app_settings());
+  EXPECT_EQ(load_app_settings(data_dir()), default_app_settings());
   write("settings.json", "[]");
-  EXPECT_EQ(load_app_settings(), missing_key_values());
+  EXPECT_EQ(load_app_settings(data_dir()), missing_key_values());
   write("settings.json", R"({"active_tab":"calendar","calendar_weeks":null})");
-  EXPECT_EQ(load_app_settings(), default_app_settings());
+  EXPECT_EQ(load_app_settings(data_dir()), default_app_settings());
   write("settings.json", "{\"active_tab\":\"calendar\"}\n  ");
-  EXPECT_EQ(load_app_settings().active_tab, "calendar");
+  EXPECT_EQ(load_app_settings(data_dir()).active_tab, "calendar");
   write("settings.json", "{\"active_tab\":\"\xC0\xAF\"}");
-  EXPECT_EQ(load_app_settings(), default_app_settings());
+  EXPECT_EQ(load_app_settings(data_dir()), default_app_settings());
 }
 
 TEST_F(SettingsFile, SaveCreatesTheFolderAndWritesThePrettyForm) {
   AppSettings settings = missing_key_values();
   settings.collapsed_tasks = {"gone-task"};
-  ASSERT_TRUE(save_app_settings(settings).ok());
+  ASSERT_TRUE(save_app_settings(data_dir(), settings).ok());
   EXPECT_EQ(read("settings.json"), write_app_settings_pretty(settings));
-  EXPECT_EQ(load_app_settings(), settings);
+  EXPECT_EQ(load_app_settings(data_dir()), settings);
   EXPECT_EQ(entries(), std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(SettingsFile, SaveReportsAFolderThatCannotBeCreated) {
   std::ofstream(root() / "blocker") << "a file where a folder should be";
-  ::setenv("XDG_DATA_HOME", (root() / "blocker").c_str(), 1);
-  const Status saved = save_app_settings(default_app_settings());
+  const Status saved = save_app_settings(root() / "blocker" / "pindle", default_app_settings());
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error(), "Not a directory (os error 20)");
 }

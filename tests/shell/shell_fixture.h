@@ -67,7 +67,7 @@ class ShellTest : public DataFolderTest {
 
   ConsoleRecorder console;
   FakeToolkit toolkit;
-  AppState state;
+  AppState state{data_dir()};
   StepTasks tasks;
   DesktopShell shell{toolkit, state, tasks};
 };

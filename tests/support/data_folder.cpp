@@ -3,14 +3,23 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace pindle::testing {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+fs::path make_temporary_folder() {
+  std::string pattern = (fs::temp_directory_path() / "pindle-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw fs::filesystem_error("mkdtemp", pattern, {errno, std::generic_category()});
+  return pattern;
+}
 
 std::vector<std::string> sorted_names(const fs::path& folder) {
   std::vector<std::string> names;
@@ -22,12 +31,11 @@ std::vector<std::string> sorted_names(const fs::path& folder) {
 
 }  // namespace
 
+// A failure here is thrown, which fails the test before it runs.
+DataFolderTest::DataFolderTest() : root_(make_temporary_folder()) {}
+
 void DataFolderTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "pindle-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
   fs::create_directories(work_dir());
-  ASSERT_EQ(setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1), 0);
   previous_dir_ = fs::current_path();
   fs::current_path(work_dir());
 }

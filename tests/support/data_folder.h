@@ -1,7 +1,9 @@
 #pragma once
-// The scratch data folder every test that touches files starts from: $XDG_DATA_HOME and the working
-// directory (where attachments go) point into a temporary folder of the test's own, removed afterwards
-// with all in it. The data folder itself is made only by a write into it or make_data_dir().
+// The scratch data folder every test that touches files starts from: data_dir() and the working
+// directory (where attachments go) lie in a temporary folder of the test's own, removed afterwards with
+// all in it. The test hands data_dir() to what it tests; the path is settled when the fixture is
+// constructed, so a member of a derived fixture (an AppState) can be given it. The data folder itself
+// is made only by a write into it or make_data_dir().
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@ namespace pindle::testing {
 
 class DataFolderTest : public ::testing::Test {
  protected:
+  DataFolderTest();
   void SetUp() override;
   void TearDown() override;
 
