@@ -91,19 +91,21 @@ Result<bool> read_flag(const JsonValue& value) {
 
 }  // namespace
 
+Arguments::Arguments(const CommandRequest& request)
+    : command_(request.name), object_(std::get_if<JsonValue>(&request.payload)) {}
+
 Error Arguments::invalid(std::string_view key, std::string_view detail) const {
-  return Error{fmt::format("invalid args `{}` for command `{}`: {}", key, request_.name, detail)};
+  return Error{fmt::format("invalid args `{}{}` for command `{}`: {}", path_, key, command_, detail)};
 }
 
 Result<Arguments::Lookup> Arguments::find(std::string_view key) const {
-  if (std::holds_alternative<std::vector<std::uint8_t>>(request_.payload)) {
+  if (object_ == nullptr) {
     return invalid(key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
-                                    request_.name, key));
+                                    command_, key));
   }
-  const JsonValue& payload = std::get<JsonValue>(request_.payload);
-  if (!payload.is_object()) return Lookup{};
-  const auto member = payload.find(key);
-  if (member == payload.end()) return Lookup{};
+  if (!object_->is_object()) return Lookup{};
+  const auto member = object_->find(key);
+  if (member == object_->end()) return Lookup{};
   return Lookup{member->is_null() ? Presence::null : Presence::present, &*member};
 }
 
@@ -112,7 +114,7 @@ Result<T> Arguments::required(std::string_view key, Read read) const {
   auto lookup = find(key);
   if (!lookup) return Error{lookup.error()};
   if (lookup.value().presence == Presence::missing) {
-    return invalid(key, fmt::format("command {} missing required key {}", request_.name, key));
+    return invalid(key, fmt::format("command {} missing required key {}{}", command_, path_, key));
   }
   Result<T> value = read(*lookup.value().value);
   if (!value) return invalid(key, value.error());
@@ -179,6 +181,32 @@ Result<IdeaStatus> Arguments::idea_status(std::string_view key) const {
 
 Result<AppSettings> Arguments::settings(std::string_view key) const {
   return required<AppSettings>(key, read_app_settings_value);
+}
+
+Result<Arguments> Arguments::member_object(std::string_view key, const JsonValue& value) const {
+  if (!value.is_object()) return Error{invalid_type(value, "a map")};
+  return Arguments(command_, value, fmt::format("{}{}.", path_, key));
+}
+
+Result<Arguments> Arguments::object(std::string_view key) const {
+  return required<Arguments>(key, [&](const JsonValue& value) { return member_object(key, value); });
+}
+
+Result<std::optional<Arguments>> Arguments::optional_object(std::string_view key) const {
+  return optional<Arguments>(key, [&](const JsonValue& value) { return member_object(key, value); });
+}
+
+Result<std::optional<std::vector<Arguments>>> Arguments::optional_objects(std::string_view key) const {
+  return optional<std::vector<Arguments>>(key, [&](const JsonValue& value) -> Result<std::vector<Arguments>> {
+    if (!value.is_array()) return Error{invalid_type(value, "a sequence")};
+    std::vector<Arguments> objects;
+    for (std::size_t index = 0; index < value.size(); ++index) {
+      const JsonValue& element = value[index];
+      if (!element.is_object()) return Error{fmt::format("element {}: {}", index, invalid_type(element, "a map"))};
+      objects.push_back(Arguments(command_, element, fmt::format("{}{}[{}].", path_, key, index)));
+    }
+    return objects;
+  });
 }
 
 }  // namespace pindle

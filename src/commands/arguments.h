@@ -20,7 +20,7 @@ namespace pindle {
 
 class Arguments {
  public:
-  explicit Arguments(const CommandRequest& request) : request_(request) {}
+  explicit Arguments(const CommandRequest& request);
 
   Result<std::string> text(std::string_view key) const;
   Result<std::optional<std::string>> optional_text(std::string_view key) const;
@@ -38,8 +38,16 @@ class Arguments {
   Result<std::optional<StepStatus>> optional_step_status(std::string_view key) const;
   Result<IdeaStatus> idea_status(std::string_view key) const;
   Result<AppSettings> settings(std::string_view key) const;
+  // The members of an object argument, read by these same rules; a failure names the member by its path
+  // (`options.title`). A list of such objects likewise (`options.filters[0].name`).
+  Result<Arguments> object(std::string_view key) const;
+  Result<std::optional<Arguments>> optional_object(std::string_view key) const;
+  Result<std::optional<std::vector<Arguments>>> optional_objects(std::string_view key) const;
 
  private:
+  Arguments(std::string_view command, const JsonValue& object, std::string path)
+      : command_(command), object_(&object), path_(std::move(path)) {}
+
   enum class Presence { missing, null, present };
   struct Lookup {
     Presence presence = Presence::missing;
@@ -52,8 +60,11 @@ class Arguments {
   template <class T, class Read>
   Result<std::optional<T>> optional(std::string_view key, Read read) const;
   Error invalid(std::string_view key, std::string_view detail) const;
+  Result<Arguments> member_object(std::string_view key, const JsonValue& value) const;
 
-  const CommandRequest& request_;
+  std::string_view command_;
+  const JsonValue* object_;  // null for a bytes payload
+  std::string path_;         // the keys that lead to this object, each with its dot; empty at the top
 };
 
 template <class R>
