@@ -5,108 +5,163 @@
 #include <map>
 #include <memory>
 
+#include "commands/arguments.h"
 #include "host/address_rules.h"
 
 namespace pindle {
 namespace {
-
-// A text member of an object, or none when absent, null or not a text.
-std::optional<std::string> text_member(const JsonValue& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
-Result<std::string> required_text(const JsonValue& args, const char* key, const std::string& command) {
-  if (auto text = text_member(args, key)) return *text;
-  return Error{fmt::format("invalid args `{}` for command `{}`: a text is required", key, command)};
-}
-
-SaveDialogOptions save_options(const JsonValue& args) {
-  SaveDialogOptions options;
-  const JsonValue empty = JsonValue::object();
-  const JsonValue& given = args.is_object() && args.contains("options") ? args["options"] : empty;
-  options.title = text_member(given, "title").value_or("");
-  options.default_path = text_member(given, "defaultPath").value_or("");
-  if (given.is_object() && given.contains("filters") && given["filters"].is_array()) {
-    for (const auto& filter : given["filters"]) {
-      FileFilter file_filter{text_member(filter, "name").value_or(""), {}};
-      if (filter.is_object() && filter.contains("extensions") && filter["extensions"].is_array()) {
-        for (const auto& extension : filter["extensions"]) {
-          if (extension.is_string()) file_filter.extensions.push_back(extension.get<std::string>());
-        }
-      }
-      options.filters.push_back(std::move(file_filter));
-    }
-  }
-  return options;
-}
 
 // Texts from the system (file names above all) need not be UTF-8; a bad byte must not end the program.
 std::string answer_json(const JsonValue& value) {
   return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
 }
 
-CommandAnswer status_answer(const Status& status) {
+CommandAnswer host_answer(const Status& status) {
   return status ? resolved_with(nullptr) : rejected_with(status.error());
 }
+template <class T>
+CommandAnswer host_answer(const T& value) {
+  return resolved_with(JsonValue(value));
+}
 
-// One host command: its arguments, the calling window, and the reply it answers once.
+// The file filters of the save dialog: a name and the extensions, either of which may be left out.
+struct FileFiltersArg {
+  using value_type = std::vector<FileFilter>;
+  std::string_view key;
+  Result<value_type> read(const Arguments& args) const {
+    auto objects = args.optional_objects(key);
+    if (!objects) return Error{objects.error()};
+    value_type filters;
+    for (const Arguments& filter : objects.value().value_or(std::vector<Arguments>{})) {
+      auto members = decode_arguments(filter, OptionalText{"name"}, OptionalTexts{"extensions"});
+      if (!members) return Error{members.error()};
+      auto& [name, extensions] = members.value();
+      filters.push_back({name.value_or(""), extensions.value_or(std::vector<std::string>{})});
+    }
+    return filters;
+  }
+};
+
+// The save dialog's options, every member of which may be left out, as may the whole.
+struct SaveOptionsArg {
+  using value_type = std::optional<SaveDialogOptions>;
+  std::string_view key;
+  Result<value_type> read(const Arguments& args) const {
+    auto object = args.optional_object(key);
+    if (!object) return Error{object.error()};
+    if (!object.value()) return value_type{};
+    auto members = decode_arguments(*object.value(), OptionalText{"title"}, OptionalText{"defaultPath"},
+                                    FileFiltersArg{"filters"});
+    if (!members) return Error{members.error()};
+    auto& [title, default_path, filters] = members.value();
+    return value_type{SaveDialogOptions{title.value_or(""), std::move(filters), default_path.value_or("")}};
+  }
+};
+
+// A notification's options: its title, and its body if it has one.
+struct NotificationArg {
+  using value_type = NotificationText;
+  std::string_view key;
+  Result<value_type> read(const Arguments& args) const {
+    auto object = args.object(key);
+    if (!object) return Error{object.error()};
+    auto members = decode_arguments(object.value(), Text{"title"}, OptionalText{"body"});
+    if (!members) return Error{members.error()};
+    auto& [title, body] = members.value();
+    return NotificationText{std::move(title), body.value_or("")};
+  }
+};
+
+// One host command: its request, the services behind it, and the reply it answers once.
 struct HostCall {
-  const JsonValue& args;
-  const std::string& label;
+  const CommandRequest& request;
   HostServices& services;
   const HostAccessTable& access;
   Reply reply;
 };
 
+// The whole of a host command, as run_command is of a command: decode the arguments in order, call the
+// body with them, answer its value. A body that returns nothing has taken the reply to answer later.
+template <class Body, class... Specs>
+void run_host_call(HostCall& call, Body&& body, const Specs&... specs) {
+  auto decoded = decode_arguments(Arguments(call.request), specs...);
+  if (!decoded) return std::move(call.reply).answer(rejected_with(decoded.error()));
+  if constexpr (std::is_void_v<std::invoke_result_t<Body, typename Specs::value_type...>>) {
+    std::apply(std::forward<Body>(body), std::move(decoded).value());
+  } else {
+    std::move(call.reply).answer(host_answer(std::apply(std::forward<Body>(body), std::move(decoded).value())));
+  }
+}
+
 void save_dialog(HostCall& call) {
-  // Shared by the copies the service may make of `done`; the last one to go answers if none did.
-  auto reply = std::make_shared<Reply>(std::move(call.reply));
-  call.services.show_save_dialog(call.label, save_options(call.args), [reply](auto path) {
-    std::move(*reply).answer(path ? resolved_with(*path) : resolved_with(nullptr));
-  });
+  run_host_call(
+      call,
+      [&](const std::optional<SaveDialogOptions>& options) {
+        // Shared by the copies the service may make of `done`; the last one to go answers if none did.
+        auto reply = std::make_shared<Reply>(std::move(call.reply));
+        call.services.show_save_dialog(
+            call.request.window_label, options.value_or(SaveDialogOptions{}),
+            [reply](auto path) { std::move(*reply).answer(path ? resolved_with(*path) : resolved_with(nullptr)); });
+      },
+      SaveOptionsArg{"options"});
 }
 
 void message_dialog(HostCall& call) {
-  auto message = required_text(call.args, "message", "message");
-  if (!message) return std::move(call.reply).answer(rejected_with(message.error()));
-  call.services.show_message(call.label, text_member(call.args, "title").value_or(""), message.value(),
-                             text_member(call.args, "kind").value_or("info"));
-  std::move(call.reply).answer(resolved_with(nullptr));
+  run_host_call(
+      call,
+      [&](const std::optional<std::string>& title, const std::string& message, const std::optional<std::string>& kind) {
+        call.services.show_message(call.request.window_label, title.value_or(""), message, kind.value_or("info"));
+        return Status::success();
+      },
+      OptionalText{"title"}, Text{"message"}, OptionalText{"kind"});
 }
 
+// `with` would name a program to run; the pages never give one.
+constexpr const char* named_program_refusal = "opening with a named program is not supported";
+
 void shell_open(HostCall& call) {
-  auto target = required_text(call.args, "path", "open");
-  if (!target) return std::move(call.reply).answer(rejected_with(target.error()));
-  // `with` would name a program to run; the pages never give one.
-  if (text_member(call.args, "with"))
-    return std::move(call.reply).answer(rejected_with("opening with a named program is not supported"));
-  if (!shell_open_allows(target.value())) {
-    return std::move(call.reply).answer(rejected_with(fmt::format("the shell may not open `{}`", target.value())));
-  }
-  std::move(call.reply).answer(status_answer(call.services.open_with_default_app(target.value())));
+  run_host_call(
+      call,
+      [&](const std::string& target, const std::optional<std::string>& with) -> Status {
+        if (with) return Error{named_program_refusal};
+        if (!shell_open_allows(target)) return Error{fmt::format("the shell may not open `{}`", target)};
+        return call.services.open_with_default_app(target);
+      },
+      Text{"path"}, OptionalText{"with"});
 }
 
 void open_url(HostCall& call) {
-  auto url = required_text(call.args, "url", "open_url");
-  if (!url) return std::move(call.reply).answer(rejected_with(url.error()));
-  if (text_member(call.args, "with"))
-    return std::move(call.reply).answer(rejected_with("opening with a named program is not supported"));
-  const ScopeLists* scope = call.access.service_scope("opener");
-  if (scope && !scope->admits(url.value())) {
-    return std::move(call.reply).answer(rejected_with(fmt::format("Not allowed to open url {}", url.value())));
-  }
-  std::move(call.reply).answer(status_answer(call.services.open_with_default_app(url.value())));
+  run_host_call(
+      call,
+      [&](const std::string& url, const std::optional<std::string>& with) -> Status {
+        if (with) return Error{named_program_refusal};
+        const ScopeLists* scope = call.access.service_scope("opener");
+        if (scope && !scope->admits(url)) return Error{fmt::format("Not allowed to open url {}", url)};
+        return call.services.open_with_default_app(url);
+      },
+      Text{"url"}, OptionalText{"with"});
 }
 
 void notify(HostCall& call) {
-  const JsonValue& options = call.args.contains("options") ? call.args["options"] : call.args;
-  auto title = text_member(options, "title");
-  if (!title)
-    return std::move(call.reply).answer(rejected_with("invalid args `title` for command `notify`: a text is required"));
-  std::move(call.reply).answer(status_answer(call.services.notify(*title, text_member(options, "body").value_or(""))));
+  run_host_call(
+      call, [&](const NotificationText& text) { return call.services.notify(text.title, text.body); },
+      NotificationArg{"options"});
+}
+
+void is_permission_granted(HostCall& call) {
+  run_host_call(call, [&] { return call.services.can_notify(); });
+}
+
+void request_permission(HostCall& call) {
+  run_host_call(call, [&] { return std::string(call.services.can_notify() ? "granted" : "denied"); });
+}
+
+void start_dragging(HostCall& call) {
+  run_host_call(call, [&] { return call.services.start_dragging(call.request.window_label); });
+}
+
+void toggle_maximize(HostCall& call) {
+  run_host_call(call, [&] { return call.services.toggle_maximize(call.request.window_label); });
 }
 
 // The host commands that have a service here; the access table may grant more, which are refused as
@@ -117,17 +172,11 @@ const std::map<std::string, void (*)(HostCall&), std::less<>>& host_commands() {
       {"plugin:dialog|message", message_dialog},
       {"plugin:shell|open", shell_open},
       {"plugin:opener|open_url", open_url},
-      {"plugin:notification|is_permission_granted",
-       [](HostCall& call) { std::move(call.reply).answer(resolved_with(call.services.can_notify())); }},
-      {"plugin:notification|request_permission",
-       [](HostCall& call) {
-         std::move(call.reply).answer(resolved_with(call.services.can_notify() ? "granted" : "denied"));
-       }},
+      {"plugin:notification|is_permission_granted", is_permission_granted},
+      {"plugin:notification|request_permission", request_permission},
       {"plugin:notification|notify", notify},
-      {"plugin:window|start_dragging",
-       [](HostCall& call) { std::move(call.reply).answer(status_answer(call.services.start_dragging(call.label))); }},
-      {"plugin:window|internal_toggle_maximize",
-       [](HostCall& call) { std::move(call.reply).answer(status_answer(call.services.toggle_maximize(call.label))); }},
+      {"plugin:window|start_dragging", start_dragging},
+      {"plugin:window|internal_toggle_maximize", toggle_maximize},
   };
   return commands;
 }
@@ -160,7 +209,7 @@ PageCallRouter::PageCallRouter(const HostAccessTable& access, HostServices& serv
 void PageCallRouter::route(PageCall call, Reply reply) {
   auto admitted = access_.authorize(call.command, call.caller);
   if (!admitted) return std::move(reply).answer(rejected_with(admitted.error()));
-  if (call.command.starts_with("plugin:")) return run_host_command(call, std::move(reply));
+  if (call.command.starts_with("plugin:")) return run_host_command(std::move(call), std::move(reply));
 
   CommandRequest request{call.command, std::move(call.payload), call.caller.window_label};
   auto answer = own_commands_(request);
@@ -168,9 +217,8 @@ void PageCallRouter::route(PageCall call, Reply reply) {
                                  : rejected_with(fmt::format("Command {} not found", request.name)));
 }
 
-void PageCallRouter::run_host_command(const PageCall& call, Reply reply) {
-  const auto* args = std::get_if<JsonValue>(&call.payload);
-  if (!args) {
+void PageCallRouter::run_host_command(PageCall call, Reply reply) {
+  if (!std::holds_alternative<JsonValue>(call.payload)) {
     return std::move(reply).answer(
         rejected_with(fmt::format("invalid args for command `{}`: expected a JSON object", call.command)));
   }
@@ -179,7 +227,8 @@ void PageCallRouter::run_host_command(const PageCall& call, Reply reply) {
   if (found == commands.end()) {
     return std::move(reply).answer(rejected_with(fmt::format("Host command {} is not supported", call.command)));
   }
-  HostCall host_call{*args, call.caller.window_label, services_, access_, std::move(reply)};
+  const CommandRequest request{call.command, std::move(call.payload), call.caller.window_label};
+  HostCall host_call{request, services_, access_, std::move(reply)};
   found->second(host_call);
 }
 

@@ -27,6 +27,12 @@ struct SaveDialogOptions {
   std::string default_path;  // a proposed file name, or a path whose folder the dialog opens
 };
 
+// A notification's texts, as the pages send them.
+struct NotificationText {
+  std::string title;
+  std::string body;
+};
+
 // The services behind the host commands the pages use. They run on the main thread.
 class HostServices {
  public:
@@ -87,7 +93,7 @@ class PageCallRouter {
   void route(PageCall call, Reply reply);
 
  private:
-  void run_host_command(const PageCall& call, Reply reply);
+  void run_host_command(PageCall call, Reply reply);
 
   const HostAccessTable& access_;
   HostServices& services_;

@@ -191,6 +191,48 @@ TEST_F(PageCallTest, DragAndMaximizeActOnTheCallingWindow) {
   EXPECT_EQ(services.maximized, std::vector<std::string>{"panel"});
 }
 
+TEST_F(PageCallTest, HostArgumentsAreReadByTheCommandsRulesAndABadOneReachesNoService) {
+  const std::tuple<const char*, JsonValue, const char*> cases[] = {
+      {"plugin:dialog|message", JsonValue::object(),
+       "invalid args `message` for command `plugin:dialog|message`: command plugin:dialog|message missing required "
+       "key message"},
+      {"plugin:dialog|message",
+       {{"message", "m"}, {"title", 1}},
+       "invalid args `title` for command `plugin:dialog|message`: invalid type: integer `1`, expected a string"},
+      {"plugin:dialog|save",
+       {{"options", "md"}},
+       "invalid args `options` for command `plugin:dialog|save`: invalid type: string \"md\", expected a map"},
+      {"plugin:dialog|save",
+       {{"options", {{"defaultPath", false}}}},
+       "invalid args `options.defaultPath` for command `plugin:dialog|save`: invalid type: boolean `false`, expected "
+       "a string"},
+      {"plugin:dialog|save",
+       {{"options", {{"filters", {"md"}}}}},
+       "invalid args `options.filters` for command `plugin:dialog|save`: element 0: invalid type: string \"md\", "
+       "expected a map"},
+      {"plugin:dialog|save",
+       {{"options", {{"filters", {{{"name", "M"}}, {{"extensions", {"md", 1}}}}}}}},
+       "invalid args `options.filters[1].extensions` for command `plugin:dialog|save`: invalid type: integer `1`, "
+       "expected a string"},
+      {"plugin:notification|notify",
+       {{"title", "提醒"}},
+       "invalid args `options` for command `plugin:notification|notify`: command plugin:notification|notify missing "
+       "required key options"},
+      {"plugin:notification|notify",
+       {{"options", {{"body", "b"}}}},
+       "invalid args `options.title` for command `plugin:notification|notify`: command plugin:notification|notify "
+       "missing required key options.title"},
+      {"plugin:shell|open",
+       {{"path", "https://example.com"}, {"with", 1}},
+       "invalid args `with` for command `plugin:shell|open`: invalid type: integer `1`, expected a string"},
+  };
+  for (const auto& [command, args, error] : cases) EXPECT_EQ(call(command, args), rejected(error)) << args.dump();
+  EXPECT_TRUE(services.messages.empty());
+  EXPECT_FALSE(services.dialog);
+  EXPECT_TRUE(services.notified.empty());
+  EXPECT_TRUE(services.opened.empty());
+}
+
 TEST_F(PageCallTest, RawBodiesReachOwnCommandsButNotHostCommands) {
   std::optional<CommandAnswer> answer;
   router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", true}},
