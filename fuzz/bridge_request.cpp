@@ -14,6 +14,7 @@
 #include "commands/no_windows_shell.h"
 #include "host/access_table.h"
 #include "host/bridge_message.h"
+#include "host/inert_host_services.h"
 #include "host/page_calls.h"
 #include "records/app_state.h"
 
@@ -25,21 +26,6 @@ using namespace pindle;
 void require(bool holds) {
   if (!holds) __builtin_trap();
 }
-
-// Host services that touch nothing outside: every dialog is cancelled at once.
-class InertServices : public HostServices {
- public:
-  void show_save_dialog(const std::string&, const SaveDialogOptions&,
-                        std::function<void(std::optional<std::string>)> done) override {
-    done(std::nullopt);
-  }
-  void show_message(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  Status open_with_default_app(const std::string&) override { return {}; }
-  bool can_notify() override { return false; }
-  Status notify(const std::string&, const std::string&) override { return {}; }
-  Status start_dragging(const std::string&) override { return {}; }
-  Status toggle_maximize(const std::string&) override { return {}; }
-};
 
 // The exports write wherever their path points: only names inside the scratch folder are let through.
 bool writes_outside(const PageCall& call) {
@@ -67,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const HostAccessTable access{app_capability()};
-  static InertServices services;
+  static InertHostServices services;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   AppState state(data_dir);  // fresh lists each time, so no input slows the next

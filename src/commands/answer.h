@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/arguments.h"
+#include "commands/command_shape.h"
 #include "commands/dispatcher.h"
 #include "commands/shell.h"
 #include "records/huge_pages.h"
@@ -75,6 +76,10 @@ CommandAnswer answer(const T& value) {
 // The whole of a handler: decode the arguments in order, call the body with them, answer.
 template <class Body, class... Specs>
 CommandAnswer run_command(const CommandRequest& request, Body&& body, const Specs&... specs) {
+  if (request.shape) {
+    state_shape<Body>(*request.shape, specs...);
+    return {};
+  }
   auto decoded = decode_arguments(Arguments(request), specs...);
   if (!decoded) return reject(decoded.error());
   return answer(std::apply(std::forward<Body>(body), std::move(decoded).value()));

@@ -13,6 +13,7 @@
 namespace pindle {
 
 class Shell;
+struct CommandShape;
 
 // What the webview bridge hands over for one call.
 struct CommandRequest {
@@ -20,6 +21,8 @@ struct CommandRequest {
   // The page's argument value, or a raw byte body (which makes every page argument fail).
   std::variant<JsonValue, std::vector<std::uint8_t>> payload;
   std::string window_label;  // the calling page's window
+  // Set by the printer of the pages' command map: the handler states its shape here and runs nothing.
+  CommandShape* shape = nullptr;
 };
 
 // The call's answer: `json` is compact JSON; a rejection carries the error text as a JSON string.

@@ -31,13 +31,25 @@ if(PINDLE_GUI AND EXISTS ${PINDLE_WEB_DIR}/package.json)
     endif()
   endforeach()
 
+  # The typed command map the pages are checked against, printed from the command table into web/ before
+  # the pages are built (`cmake --build build --target command_map_ts` prints it alone). The printer runs
+  # on every build and rewrites the file only when its text changes, so the pages are built again only
+  # then.
+  set(command_map ${PINDLE_WEB_DIR}/src/shared/commandMap.generated.ts)
+  list(REMOVE_ITEM web_sources ${command_map})
+  add_custom_target(command_map_ts
+    COMMAND command_map ${command_map}
+    BYPRODUCTS ${command_map}
+    COMMENT "Printing the pages' command map"
+    VERBATIM)
+
   set(web_stamp ${PROJECT_BINARY_DIR}/generated/web-build.stamp)
   add_custom_command(
     OUTPUT ${web_stamp}
     COMMAND ${NPM_PROGRAM} run build
     COMMAND ${CMAKE_COMMAND} -E touch ${web_stamp}
     WORKING_DIRECTORY ${PINDLE_WEB_DIR}
-    DEPENDS ${web_sources}
+    DEPENDS ${web_sources} ${command_map}
     COMMENT "Building the pages (npm run build in web/)"
     VERBATIM)
   set(PINDLE_PAGES_DIR ${PROJECT_SOURCE_DIR}/dist)
@@ -51,3 +63,6 @@ endif()
 # The pages of this build: link this where pindle::embedded_pages() is called.
 add_library(pindle_pages STATIC ${pages_table})
 target_link_libraries(pindle_pages PUBLIC pindle_assets)
+if(TARGET command_map_ts)
+  add_dependencies(pindle_pages command_map_ts)
+endif()

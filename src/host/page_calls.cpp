@@ -84,6 +84,7 @@ struct HostCall {
 // body with them, answer its value. A body that returns nothing has taken the reply to answer later.
 template <class Body, class... Specs>
 void run_host_call(HostCall& call, Body&& body, const Specs&... specs) {
+  if (call.request.shape) return state_shape<Body>(*call.request.shape, specs...);
   auto decoded = decode_arguments(Arguments(call.request), specs...);
   if (!decoded) return std::move(call.reply).answer(rejected_with(decoded.error()));
   if constexpr (std::is_void_v<std::invoke_result_t<Body, typename Specs::value_type...>>) {
@@ -230,6 +231,19 @@ void PageCallRouter::run_host_command(PageCall call, Reply reply) {
   const CommandRequest request{call.command, std::move(call.payload), call.caller.window_label};
   HostCall host_call{request, services_, access_, std::move(reply)};
   found->second(host_call);
+}
+
+std::vector<std::pair<std::string_view, CommandShape>> PageCallRouter::host_command_shapes() {
+  std::vector<std::pair<std::string_view, CommandShape>> shapes;
+  for (const auto& [name, command] : host_commands()) {
+    CommandShape shape;
+    CommandRequest request{name, JsonValue::object(), ""};
+    request.shape = &shape;
+    HostCall host_call{request, services_, access_, Reply([](const CommandAnswer&) {})};
+    command(host_call);
+    shapes.emplace_back(name, std::move(shape));
+  }
+  return shapes;
 }
 
 }  // namespace pindle

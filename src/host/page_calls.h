@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "commands/command_shape.h"
 #include "commands/dispatcher.h"
 #include "host/access_table.h"
 #include "records/json.h"
@@ -91,6 +92,9 @@ class PageCallRouter {
   PageCallRouter(const HostAccessTable& access, HostServices& services, OwnCommands own_commands);
 
   void route(PageCall call, Reply reply);
+
+  // Each host command served here, by name, with what it states of its arguments and answer (nothing runs).
+  std::vector<std::pair<std::string_view, CommandShape>> host_command_shapes();
 
  private:
   void run_host_command(PageCall call, Reply reply);

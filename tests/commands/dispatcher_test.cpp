@@ -2,9 +2,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include "command_fixture.h"
+#include "commands/command_shape.h"
 #include "commands/command_table.h"
 #include "support/console_recorder.h"
 
@@ -72,6 +75,43 @@ TEST_F(DispatcherTest, TableHoldsEveryCommandOnce) {
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()), expected);
   EXPECT_EQ(names.size(), expected.size()) << "a name is listed twice";
   for (std::string_view name : expected) EXPECT_NE(call(name, "{}"), "unhandled") << name;
+}
+
+// The pages' command map is printed from what each handler states when asked; asked so, a handler
+// decodes nothing and runs nothing, even given arguments it would take.
+TEST_F(DispatcherTest, EveryHandlerStatesItsShapeAndRunsNothingWhenAsked) {
+  state.tasks.lock()->push_back(fixed_task("t1", "a"));
+  ConsoleRecorder console;
+  CommandContext context{state, *shell};
+  std::map<std::string_view, CommandShape> shapes;
+  for (const CommandEntry& entry : all_command_entries()) {
+    CommandShape shape;
+    CommandRequest request{std::string(entry.name), JsonValue::parse(R"({"taskId": "t1", "path": "out.md"})"), "panel"};
+    request.shape = &shape;
+    const CommandAnswer answer = entry.handler(context, request);
+    EXPECT_TRUE(shape.stated) << entry.name;
+    EXPECT_EQ(answer.json, "") << entry.name;
+    shapes[entry.name] = shape;
+  }
+  EXPECT_EQ(state.tasks.lock()->size(), 1u) << "delete_task ran";
+  EXPECT_EQ(no_windows.requested_exit(), std::nullopt) << "exit_app ran";
+  EXPECT_TRUE(std::filesystem::is_empty(data_dir())) << "a command wrote a file";
+  EXPECT_FALSE(std::filesystem::exists(work_dir() / "out.md"));
+  EXPECT_EQ(console.take_out(), Lines{});
+
+  const auto& optional_text = typeid(std::optional<std::string>);
+  EXPECT_EQ(shapes["add_step"], (CommandShape{true,
+                                              {{"taskId", &typeid(std::string)},
+                                               {"content", &typeid(std::string)},
+                                               {"startTime", &optional_text},
+                                               {"endTime", &optional_text},
+                                               {"description", &optional_text},
+                                               {"status", &typeid(std::optional<StepStatus>)}},
+                                              &typeid(Step)}));
+  EXPECT_EQ(shapes["show_panel"].arguments.size(), 4u);
+  EXPECT_EQ(*shapes["delete_task"].answer, typeid(Status));
+  EXPECT_EQ(*shapes["get_screen_size"].answer, typeid(LogicalSize));
+  EXPECT_EQ(*shapes["get_tasks"].answer, typeid(CommandAnswer)) << "a list states no type of its own";
 }
 
 TEST_F(DispatcherTest, OnlyExactNamesAreHandled) {

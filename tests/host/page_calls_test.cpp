@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <type_traits>
 
@@ -231,6 +232,30 @@ TEST_F(PageCallTest, HostArgumentsAreReadByTheCommandsRulesAndABadOneReachesNoSe
   EXPECT_FALSE(services.dialog);
   EXPECT_TRUE(services.notified.empty());
   EXPECT_TRUE(services.opened.empty());
+}
+
+TEST_F(PageCallTest, HostCommandsStateTheirShapeAndRunNothingWhenAsked) {
+  std::map<std::string_view, CommandShape> shapes;
+  for (auto& [name, shape] : router.host_command_shapes()) shapes[name] = shape;
+  std::vector<std::string_view> names;
+  for (const auto& [name, shape] : shapes) {
+    names.push_back(name);
+    EXPECT_TRUE(shape.stated) << name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string_view>{
+                       "plugin:dialog|message", "plugin:dialog|save", "plugin:notification|is_permission_granted",
+                       "plugin:notification|notify", "plugin:notification|request_permission", "plugin:opener|open_url",
+                       "plugin:shell|open", "plugin:window|internal_toggle_maximize", "plugin:window|start_dragging"}));
+  EXPECT_FALSE(services.dialog);
+  EXPECT_TRUE(services.dragged.empty() && services.maximized.empty() && services.messages.empty());
+
+  const auto& optional_text = typeid(std::optional<std::string>);
+  EXPECT_EQ(shapes["plugin:dialog|message"],
+            (CommandShape{true,
+                          {{"title", &optional_text}, {"message", &typeid(std::string)}, {"kind", &optional_text}},
+                          &typeid(Status)}));
+  EXPECT_EQ(*shapes["plugin:dialog|save"].answer, typeid(void)) << "the dialog answers its reply itself";
+  EXPECT_EQ(*shapes["plugin:notification|is_permission_granted"].answer, typeid(bool));
 }
 
 TEST_F(PageCallTest, RawBodiesReachOwnCommandsButNotHostCommands) {

@@ -68,3 +68,20 @@ export interface AppSettings {
 export interface PageSettings extends AppSettings {
   ideas_completed_last?: boolean;
 }
+
+export interface BackupFile {
+  filename: string;
+  file_type: string;
+  created_at: string;
+  size: number;
+}
+
+// Whether the task and idea files exist, then each one's backups, newest first.
+export type BackupStatus = [boolean, boolean, BackupFile[], BackupFile[]];
+
+export interface RecoveryStatus {
+  tasks_missing: boolean;
+  ideas_missing: boolean;
+  tasks_backup_available: boolean;
+  ideas_backup_available: boolean;
+}
