@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ContextMenu } from '../../web/src/contextmenu/ContextMenu';
+import type { CommandName } from '../../web/src/shared/bridge';
 import { installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
 
 describe('context-menu page', () => {
@@ -34,7 +35,7 @@ describe('context-menu page', () => {
     ]);
   });
 
-  it.each([
+  it.each<[CommandName, string[]]>([
     ['perform_backup_check', ['perform_backup_check']],
     ['get_floatball_position', ['perform_backup_check', 'get_floatball_position']],
   ])('a failing %s keeps the panel closed and the menu up', async (command, sent) => {

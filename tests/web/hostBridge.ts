@@ -1,5 +1,8 @@
-// A stand-in for the host's bridge that records every call and answers from a table of handlers.
-import { vi } from 'vitest';
+// A stand-in for the host's bridge that records every call and answers from a table of handlers. It
+// holds each call to the command map: a name the map has not, or arguments that do not fit, fail the test.
+import { afterEach, vi } from 'vitest';
+import type { CommandName } from '../../web/src/shared/bridge';
+import { commandArguments, type ArgumentKind } from '../../web/src/shared/commandMap.generated';
 
 export interface RecordedCall {
   command: string;
@@ -11,19 +14,77 @@ export type Handler = (args: Record<string, unknown>) => unknown;
 export interface BridgeRecorder {
   calls: RecordedCall[];
   commands(): string[];
-  argsOf(command: string): Record<string, unknown>[];
-  handle(command: string, handler: Handler): void;
+  argsOf(command: CommandName): Record<string, unknown>[];
+  handle(command: CommandName, handler: Handler): void;
+}
+
+function isCommand(command: string): command is CommandName {
+  return Object.prototype.hasOwnProperty.call(commandArguments, command);
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+const fits: Record<string, (value: unknown) => boolean> = {
+  string: (value) => typeof value === 'string',
+  integer: (value) => Number.isInteger(value) && Math.abs(value as number) <= 2 ** 31 - 1,
+  number: (value) => typeof value === 'number',
+  boolean: (value) => typeof value === 'boolean',
+  strings: (value) => Array.isArray(value) && value.every((element) => typeof element === 'string'),
+  bytes: (value) =>
+    Array.isArray(value) && value.every((element) => Number.isInteger(element) && element >= 0 && element < 256),
+  object: isRecord,
+};
+
+// What the command map finds wrong with a call as the host would carry it, or null.
+export function contractFault(command: string, args: unknown): string | null {
+  if (!isCommand(command)) return `no command \`${command}\` in the command map`;
+  if (!isRecord(args)) return `the arguments of \`${command}\` are not an object: ${JSON.stringify(args)}`;
+  const kinds: Readonly<Record<string, ArgumentKind>> = commandArguments[command];
+  for (const key of Object.keys(args)) {
+    if (!(key in kinds)) return `\`${command}\` takes no argument \`${key}\``;
+  }
+  for (const [key, kind] of Object.entries(kinds)) {
+    const value = args[key];
+    const optional = kind.endsWith('?');
+    if (value === undefined || value === null) {
+      if (!optional) return `\`${command}\` needs the argument \`${key}\``;
+    } else if (!fits[kind.replace('?', '')]!(value)) {
+      return `argument \`${key}\` of \`${command}\` is no ${kind}: ${JSON.stringify(value)}`;
+    }
+  }
+  return null;
+}
+
+// Faults the page may have swallowed with the rejection: each fails the test it happened in.
+const faults: string[] = [];
+afterEach(() => {
+  const found = faults.splice(0);
+  if (found.length > 0) throw new Error(`calls outside the command map:\n${found.join('\n')}`);
+});
+
+function knownCommand(command: string): CommandName {
+  if (!isCommand(command)) throw new Error(`no command \`${command}\` in the command map to handle`);
+  return command;
 }
 
 // A command without a handler answers null; a handler that throws rejects with what it threw.
-export function installHostBridge(handlers: Record<string, Handler> = {}): BridgeRecorder {
-  const table = new Map(Object.entries(handlers));
+export function installHostBridge(handlers: Partial<Record<CommandName, Handler>> = {}): BridgeRecorder {
+  const table = new Map<CommandName, Handler>();
+  for (const [command, handler] of Object.entries(handlers)) if (handler) table.set(knownCommand(command), handler);
   const calls: RecordedCall[] = [];
   window.hostBridge = {
     invoke: vi.fn(async (command: string, args: object) => {
-      // The host sends JSON: record what it would carry.
-      calls.push({ command, args: JSON.parse(JSON.stringify(args)) });
-      const handler = table.get(command);
+      // The host sends JSON: record and check what it would carry.
+      const carried = JSON.parse(JSON.stringify(args)) as Record<string, unknown>;
+      const fault = contractFault(command, carried);
+      if (fault) {
+        faults.push(fault);
+        throw new Error(fault);
+      }
+      calls.push({ command, args: carried });
+      const handler = table.get(command as CommandName);
       return handler ? handler(args as Record<string, unknown>) : null;
     }),
   };
@@ -31,7 +92,7 @@ export function installHostBridge(handlers: Record<string, Handler> = {}): Bridg
     calls,
     commands: () => calls.map((call) => call.command),
     argsOf: (command) => calls.filter((call) => call.command === command).map((call) => call.args),
-    handle: (command, handler) => void table.set(command, handler),
+    handle: (command, handler) => void table.set(knownCommand(command), handler),
   };
 }
 

@@ -16,7 +16,7 @@ export function ContextMenu() {
     let position: [number, number];
     try {
       await invoke('perform_backup_check');
-      position = await invoke<[number, number]>('get_floatball_position');
+      position = await invoke('get_floatball_position');
     } catch (error) {
       console.error('Show panel error:', error);
       return;

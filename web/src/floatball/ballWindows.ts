@@ -15,7 +15,7 @@ export function currentScreen(answered: Size | undefined): Size {
 
 export async function placeBallAtStart(ball: { current: Point }, screenSize: { current?: Size }): Promise<void> {
   try {
-    const [width, height] = await invoke<[number, number]>('get_screen_size');
+    const [width, height] = await invoke('get_screen_size');
     screenSize.current = { width, height };
   } catch (error) {
     console.error('Failed to get screen size:', error);
@@ -34,7 +34,7 @@ export async function showBallMenu(ball: Point, screen: Size, autoHide: Timer): 
   await invoke('show_contextmenu', menuPosition(ball, screen));
   clearTimeout(autoHide.current);
   autoHide.current = setTimeout(() => {
-    invoke<boolean>('is_contextmenu_visible')
+    invoke('is_contextmenu_visible')
       .then((visible) => (visible ? invoke('hide_contextmenu') : undefined))
       .catch(() => undefined);
   }, MENU_AUTO_HIDE_MS);
@@ -47,7 +47,7 @@ export async function showPanelFromBall(settings: SettingsAccessor, ball: { curr
   const weeks = clampWeekCount(await settings.getCalendarWeeks());
   try {
     await invoke('perform_backup_check');
-    const [x, y] = await invoke<[number, number]>('get_floatball_position');
+    const [x, y] = await invoke('get_floatball_position');
     await invoke('show_panel', { floatballX: roundCoordinate(x), floatballY: roundCoordinate(y), tab, weeks });
   } catch (error) {
     console.error('Failed to get floatball position:', error);

@@ -30,7 +30,7 @@ export function PanelApp() {
 
   const loadData = useCallback(async () => {
     try {
-      const [nextTasks, nextIdeas] = await Promise.all([invoke<Task[]>('get_tasks'), invoke<Idea[]>('get_ideas')]);
+      const [nextTasks, nextIdeas] = await Promise.all([invoke('get_tasks'), invoke('get_ideas')]);
       setTasks(nextTasks);
       setIdeas(nextIdeas);
     } catch (error) {
@@ -43,7 +43,7 @@ export function PanelApp() {
 
   useEffect(() => {
     void settings.setActiveTab(activeTab);
-    invoke<[number, number]>('get_floatball_position')
+    invoke('get_floatball_position')
       .then(async ([x, y]) => {
         const weeks = clampWeekCount(await settings.getCalendarWeeks());
         await invoke('panel_refresh', {

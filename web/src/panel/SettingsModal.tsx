@@ -47,7 +47,7 @@ function OpenSettings({ onClose, onSave }: Omit<SettingsModalProps, 'isOpen'>) {
 
   useEffect(() => {
     let mounted = true;
-    invoke<string>('get_app_version').then(
+    invoke('get_app_version').then(
       (answer) => mounted && setVersion(answer),
       () => undefined,
     );

@@ -89,7 +89,7 @@ export function createNotificationQueue(readSettings: () => PageSettings = getSe
       let width = window.screen.width;
       let height = window.screen.height;
       try {
-        const size = await withTimeout(invoke<[number, number]>('get_screen_size'), SCREEN_SIZE_LIMIT_MS);
+        const size = await withTimeout(invoke('get_screen_size'), SCREEN_SIZE_LIMIT_MS);
         if (size !== TIMED_OUT) [width, height] = size;
       } catch (error) {
         // Without the native size the page's own still places the card; dropping it would lose the reminder.
@@ -191,7 +191,7 @@ export function createNotificationQueue(readSettings: () => PageSettings = getSe
         let granted: boolean;
         const decided = typeof Notification !== 'undefined' ? Notification.permission : 'default';
         if (decided !== 'default') granted = decided === 'granted';
-        else granted = Boolean(await invoke<boolean>('plugin:notification|is_permission_granted'));
+        else granted = Boolean(await invoke('plugin:notification|is_permission_granted'));
         if (!granted && typeof Notification !== 'undefined') {
           granted = (await Notification.requestPermission()) === 'granted';
         }

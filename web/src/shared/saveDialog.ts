@@ -12,5 +12,5 @@ export interface SaveDialogOptions {
 }
 
 export function save(options: SaveDialogOptions): Promise<string | null> {
-  return invoke<string | null>('plugin:dialog|save', { options });
+  return invoke('plugin:dialog|save', { options });
 }

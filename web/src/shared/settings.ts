@@ -103,7 +103,7 @@ export function createSettingsStore(): SettingsStore {
 
   const load = async (): Promise<void> => {
     try {
-      const stored = await invoke<PageSettings>('load_app_settings');
+      const stored = await invoke('load_app_settings');
       loaded = true;
       replaceCache({ ...stored, ...local?.read() });
     } catch (error) {

@@ -58,7 +58,7 @@ export function startThemeOfCache(cache: SettingsSource): PageTheme {
 // A page without one reads the stored mode once; a failed read leaves it following the desktop.
 export function startThemeOfStoredSettings(): PageTheme {
   const theme = startPageTheme();
-  invoke<PageSettings>('load_app_settings').then(
+  invoke('load_app_settings').then(
     (stored) => theme.setMode(stored.theme_mode),
     (error: unknown) => console.error('Failed to load the theme mode:', error),
   );

@@ -18,6 +18,6 @@ export function feedbackMailLink(type: FeedbackType, text: string, address: stri
 }
 
 // Without a program named, the host opens the link with the system's handler for its scheme.
-export function openExternal(path: string, program?: string): Promise<void> {
-  return invoke<void>('plugin:shell|open', { path, with: program });
+export function openExternal(path: string, program?: string): Promise<null> {
+  return invoke('plugin:shell|open', { path, with: program });
 }

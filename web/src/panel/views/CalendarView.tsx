@@ -55,7 +55,7 @@ export function CalendarView({ tasks, onRefresh }: CalendarViewProps) {
   });
 
   useEffect(() => {
-    invoke<[number, number]>('get_floatball_position')
+    invoke('get_floatball_position')
       .then(([x, y]) =>
         invoke('panel_refresh', {
           tab: 'calendar',
