@@ -9,10 +9,10 @@ Clock clock_at(std::string_view rfc3339) {
   return [time] { return time; };
 }
 
-Task task_with(std::string id, std::string title, std::vector<Step> steps) {
+Task task_with(const std::string& id, const std::string& title, std::vector<Step> steps) {
   Task task;
-  task.id = std::move(id);
-  task.title = std::move(title);
+  task.id = id;
+  task.title = title;
   task.steps = std::move(steps);
   task.created_at = parse_rfc3339("2025-06-01T08:00:00Z").value();
   task.updated_at = task.created_at;
@@ -21,10 +21,10 @@ Task task_with(std::string id, std::string title, std::vector<Step> steps) {
   return task;
 }
 
-Step step_with(std::string id, std::string content, StepStatus status) {
+Step step_with(const std::string& id, const std::string& content, StepStatus status) {
   Step step;
-  step.id = std::move(id);
-  step.content = std::move(content);
+  step.id = id;
+  step.content = content;
   step.status = status;
   step.created_at = parse_rfc3339("2025-06-01T08:00:00Z").value();
   step.start_time = "2025-06-30T09:00";
@@ -32,9 +32,9 @@ Step step_with(std::string id, std::string content, StepStatus status) {
   return step;
 }
 
-Idea idea_with(std::string id, std::string title) {
+Idea idea_with(const std::string& id, std::string title) {
   Idea idea;
-  idea.id = std::move(id);
+  idea.id = id;
   idea.title = std::move(title);
   idea.content = "# 内容";
   idea.created_at = parse_rfc3339("2025-06-01T08:00:00Z").value();

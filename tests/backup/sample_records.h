@@ -13,8 +13,8 @@ namespace pindle::testing {
 
 Clock clock_at(std::string_view rfc3339);
 
-Task task_with(std::string id, std::string title, std::vector<Step> steps = {});
-Step step_with(std::string id, std::string content, StepStatus status);
-Idea idea_with(std::string id, std::string title);
+Task task_with(const std::string& id, const std::string& title, std::vector<Step> steps = {});
+Step step_with(const std::string& id, const std::string& content, StepStatus status);
+Idea idea_with(const std::string& id, std::string title);
 
 }  // namespace pindle::testing

@@ -12,6 +12,7 @@ class Allocations : public CommandTest {
  protected:
   void fill(int count) {
     std::vector<Task> tasks;
+    tasks.reserve(count);
     for (int i = 0; i < count; ++i) {
       tasks.push_back(fixed_task("t" + std::to_string(i), "任务 " + std::to_string(i),
                                  {StepStatus::Pending, StepStatus::Completed, StepStatus::Pending}));

@@ -22,10 +22,11 @@ std::string CommandTest::call_with_bytes_payload(std::string_view name) {
   return run(CommandRequest{std::string(name), std::vector<std::uint8_t>{1, 2, 3}, "panel"});
 }
 
-Task CommandTest::fixed_task(std::string id, std::string title, std::vector<StepStatus> step_statuses) {
+Task CommandTest::fixed_task(const std::string& id, const std::string& title,
+                             const std::vector<StepStatus>& step_statuses) {
   Task task;
-  task.id = std::move(id);
-  task.title = std::move(title);
+  task.id = id;
+  task.title = title;
   task.created_at = UtcTime{1'700'000'000, 0};
   task.updated_at = task.created_at;
   task.start_time = default_start_time();
@@ -44,9 +45,9 @@ Task CommandTest::fixed_task(std::string id, std::string title, std::vector<Step
   return task;
 }
 
-Idea CommandTest::fixed_idea(std::string id, std::vector<std::string> attachments) {
+Idea CommandTest::fixed_idea(const std::string& id, std::vector<std::string> attachments) {
   Idea idea;
-  idea.id = std::move(id);
+  idea.id = id;
   idea.content = "content";
   idea.attachments = std::move(attachments);
   idea.created_at = UtcTime{1'700'000'000, 0};

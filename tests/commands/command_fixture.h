@@ -25,8 +25,9 @@ class CommandTest : public DataFolderTest {
   std::string ideas_file() const { return read_file(data_dir() / "ideas.json"); }
 
   // Records with fixed time stamps, so answers and files can be compared whole.
-  static Task fixed_task(std::string id, std::string title, std::vector<StepStatus> step_statuses = {});
-  static Idea fixed_idea(std::string id, std::vector<std::string> attachments = {});
+  static Task fixed_task(const std::string& id, const std::string& title,
+                         const std::vector<StepStatus>& step_statuses = {});
+  static Idea fixed_idea(const std::string& id, std::vector<std::string> attachments = {});
 
   AppState state{data_dir()};
   NoWindowsShell no_windows;

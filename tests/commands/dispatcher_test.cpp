@@ -214,7 +214,7 @@ TEST_F(DispatcherTest, FloatArgumentsAndAnswers) {
   const Case cases[] = {
       {1920, 1080, "ok [1920.0,1080.0]"},
       {1280 / 1.5, 0.1, "ok [853.3333333333334,0.1]"},
-      {std::nan(""), -INFINITY, "ok [null,null]"},
+      {std::nan(""), -HUGE_VAL, "ok [null,null]"},
       {1e21, -0.0, "ok [1e+21,-0.0]"},
   };
   for (const Case& c : cases) {

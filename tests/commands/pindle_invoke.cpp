@@ -46,7 +46,7 @@ std::optional<pindle::CommandRequest> parse_request(const std::string& line, std
 
 }  // namespace
 
-int main() {
+int main() {  // NOLINT(bugprone-exception-escape): an escaping one aborts the run, which fails its test
   auto state = pindle::start_loading_app_state(pindle::data_dir_from_environment());
   pindle::NoWindowsShell shell;
   pindle::CommandContext context{*state, shell};

@@ -22,6 +22,7 @@ class StartupLoadTest : public CommandTest {
  protected:
   static std::string large_list_text() {
     std::vector<Task> tasks;
+    tasks.reserve(kTasks);
     for (int n = 0; n < kTasks; ++n) {
       tasks.push_back(fixed_task("t" + std::to_string(n), "任务 " + std::to_string(n),
                                  {S::Pending, S::Pending, S::Completed, S::Pending, S::Skipped}));

@@ -55,7 +55,7 @@ TEST(DefaultWindowIcon, IsA32PixelRgbaPictureWithTransparentCorners) {
   ASSERT_EQ(icon.width, 32u);
   ASSERT_EQ(icon.height, 32u);
   ASSERT_EQ(icon.rgba.size(), 4096u);
-  auto pixel = [&](int x, int y) { return icon.rgba.subspan(static_cast<std::size_t>((y * 32 + x) * 4), 4); };
+  auto pixel = [&](int x, int y) { return icon.rgba.subspan(static_cast<std::size_t>(y * 32 + x) * 4, 4); };
 
   for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) EXPECT_EQ(pixel(x, y)[3], 0) << x << "," << y;
   // Blue-indigo in the upper left, violet in the lower right: rows run top to bottom, channels R, G, B, A.

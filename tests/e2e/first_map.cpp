@@ -44,7 +44,7 @@ int ignore_errors(Display*, XErrorEvent*) { return 0; }  // a window gone before
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) {  // NOLINT(readability-function-cognitive-complexity): one X event loop
   if (argc < 2) {
     std::fprintf(stderr, "usage: first_map <window title> [timeout ms]\n");
     return 2;

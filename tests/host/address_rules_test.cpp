@@ -57,10 +57,11 @@ TEST(AppOriginsTest, OwnsAddressesOfItsOriginsOnly) {
 }
 
 TEST(ScriptLiteralTest, EveryTextRoundTripsAndNothingBreaksOut) {
-  for (std::string text : {std::string("plain"), std::string("\"quoted\" and 'single'"), std::string("back\\slash"),
-                           std::string("line\nbreak\r\ttab"), std::string("nul\0byte", 8),
-                           std::string("\x01\x1f control"), std::string("sep\u2028ara\u2029tors"),
-                           std::string("</script><script>alert(1)</script>"), std::string("中文：提醒")}) {
+  for (const std::string& text :
+       {std::string("plain"), std::string("\"quoted\" and 'single'"), std::string("back\\slash"),
+        std::string("line\nbreak\r\ttab"), std::string("nul\0byte", 8), std::string("\x01\x1f control"),
+        std::string("sep\u2028ara\u2029tors"), std::string("</script><script>alert(1)</script>"),
+        std::string("中文：提醒")}) {
     auto literal = script_string_literal(text);
     ASSERT_GE(literal.size(), 2u);
     EXPECT_EQ(literal.front(), '"');

@@ -109,7 +109,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
        {{"filters", {{{"name", "Markdown"}, {"extensions", {"md"}}}}}, {"defaultPath", "tasks_2025-01-02.md"}}}};
   std::vector<CommandAnswer> answers;
   router.route({"plugin:dialog|save", args, {"notification", true}},
-               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
+               Reply([&](const CommandAnswer& answer) { answers.push_back(answer); }));
   EXPECT_TRUE(answers.empty());
   ASSERT_TRUE(services.dialog);
   EXPECT_EQ(services.dialog_window, "notification");
@@ -123,7 +123,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
 
   answers.clear();
   router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
-               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
+               Reply([&](const CommandAnswer& answer) { answers.push_back(answer); }));
   services.finish_dialog(std::nullopt);  // no options at all: an empty dialog, cancelled
   EXPECT_TRUE(services.dialog->filters.empty());
   EXPECT_EQ(answers, std::vector<CommandAnswer>{resolved_with(nullptr)});
@@ -132,7 +132,7 @@ TEST_F(PageCallTest, SaveDialogGetsFiltersAndProposedNameAndAnswersLater) {
 TEST_F(PageCallTest, ADialogThatGoesWithoutAnAnswerStillAnswersThePage) {
   std::vector<CommandAnswer> answers;
   router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
-               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
+               Reply([&](const CommandAnswer& answer) { answers.push_back(answer); }));
   EXPECT_TRUE(answers.empty());
   services.finish_dialog = nullptr;
   EXPECT_EQ(answers, std::vector<CommandAnswer>{rejected(unanswered_call_error)});
@@ -141,7 +141,7 @@ TEST_F(PageCallTest, ADialogThatGoesWithoutAnAnswerStillAnswersThePage) {
 TEST_F(PageCallTest, AChosenFileNameThatIsNotUtf8StillAnswers) {
   std::vector<CommandAnswer> answers;
   router.route({"plugin:dialog|save", JsonValue::object(), {"panel", true}},
-               Reply([&](CommandAnswer answer) { answers.push_back(answer); }));
+               Reply([&](const CommandAnswer& answer) { answers.push_back(answer); }));
   services.finish_dialog(std::string("/home/u/\xff.md"));
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].json, "\"/home/u/\xEF\xBF\xBD.md\"");
@@ -261,11 +261,11 @@ TEST_F(PageCallTest, HostCommandsStateTheirShapeAndRunNothingWhenAsked) {
 TEST_F(PageCallTest, RawBodiesReachOwnCommandsButNotHostCommands) {
   std::optional<CommandAnswer> answer;
   router.route({"get_app_version", std::vector<std::uint8_t>{1, 2}, {"panel", true}},
-               Reply([&](CommandAnswer given) { answer = given; }));
+               Reply([&](const CommandAnswer& given) { answer = given; }));
   ASSERT_EQ(own_requests.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(own_requests[0].payload));
   router.route({"plugin:dialog|message", std::vector<std::uint8_t>{1}, {"panel", true}},
-               Reply([&](CommandAnswer given) { answer = given; }));
+               Reply([&](const CommandAnswer& given) { answer = given; }));
   EXPECT_FALSE(answer->resolved);
   EXPECT_TRUE(services.messages.empty());
 }
@@ -277,8 +277,8 @@ static_assert(!std::is_invocable_v<decltype(&Reply::answer), Reply&, CommandAnsw
 
 TEST(Reply, EachCallIsAnsweredExactlyOnceWhoeverHoldsItsReply) {
   std::vector<std::string> answers;
-  const auto reply_to = [&](std::string call) {
-    return Reply([&answers, call](CommandAnswer given) { answers.push_back(call + " " + given.json); });
+  const auto reply_to = [&](const std::string& call) {
+    return Reply([&answers, call](const CommandAnswer& given) { answers.push_back(call + " " + given.json); });
   };
   {
     Reply answered = reply_to("a");

@@ -16,7 +16,7 @@ TEST(ContextThreadTest, BuildsOnAThreadWithAnEightMebibyteStack) {
   // A small default, so that only an explicit stack size passes.
   pthread_attr_t small;
   pthread_attr_init(&small);
-  pthread_attr_setstacksize(&small, 256 * 1024);
+  pthread_attr_setstacksize(&small, std::size_t{256} * 1024);
   pthread_setattr_default_np(&small);
   pthread_attr_destroy(&small);
   std::size_t stack_size = 0;

@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Task sample_task(std::string id) {
-  return Task{std::move(id),
+Task sample_task(const std::string& id) {
+  return Task{id,
               "标题",
               {},
               TaskStatus::Pending,
@@ -108,6 +108,7 @@ TEST_F(DataFiles, SavesWriteThePrettyListWithoutFinalLineBreak) {
   EXPECT_EQ(read("ideas.json"), "[]");
 
   std::vector<Task> many;
+  many.reserve(3000);
   for (int i = 0; i < 3000; ++i) many.push_back(sample_task(std::to_string(i)));
   const std::string expected = write_task_list_pretty(many);
   ASSERT_GT(expected.size(), 3 * JsonWriter::spill_size) << "the save streams the file in several pieces";

@@ -40,8 +40,8 @@ TEST(SaturatingInt32, TruncatesTowardZeroAndSaturates) {
       {2147483647.5, highest},
       {-2147483648.7, lowest},
       {std::nan(""), 0},
-      {INFINITY, highest},
-      {-INFINITY, lowest},
+      {HUGE_VAL, highest},
+      {-HUGE_VAL, lowest},
   };
   for (const auto& c : cases) EXPECT_EQ(saturating_int32(c.value), c.expected) << c.value;
 }
