@@ -72,6 +72,7 @@ std::optional<std::string> backup_content(const ListFile<Record>& file,
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a list's name, then its text; swapped, the copy's name shows it
 Result<BackupFile> create_backup(const std::filesystem::path& data_dir, std::string_view data_type,
                                  std::string_view content, const Clock& clock) {
   const std::filesystem::path folder = backups_dir(data_dir);

@@ -30,6 +30,7 @@ Result<Idea> create_idea(AppState& state, std::string title, std::string content
   return idea;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the id, then the text; swapped, no idea is found
 Status update_idea_title(AppState& state, const std::string& idea_id, std::string title) {
   return change_record(state.data_dir, state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
     idea.title = std::move(title);
@@ -37,6 +38,7 @@ Status update_idea_title(AppState& state, const std::string& idea_id, std::strin
   });
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as update_idea_title
 Status update_idea_content(AppState& state, const std::string& idea_id, std::string content) {
   return change_record(state.data_dir, state.ideas, idea_id, idea_not_found, [&](Idea& idea) {
     idea.content = std::move(content);

@@ -17,7 +17,7 @@ Status NoWindowsShell::move_window(const std::string& label, double, double) {
 
 Result<LogicalSize> NoWindowsShell::get_screen_size() { return Error{"floatball window not found"}; }
 
-Status NoWindowsShell::show_panel(AppState& state, std::int32_t, std::int32_t, const std::string&, std::int32_t) {
+Status NoWindowsShell::show_panel(AppState& state, BallPlace, const PanelRequest&) {
   // The stored tab is read before the panel is looked for, window or not.
   (void)load_app_settings(state.data_dir);
   return Status::success();
@@ -25,9 +25,7 @@ Status NoWindowsShell::show_panel(AppState& state, std::int32_t, std::int32_t, c
 
 Status NoWindowsShell::hide_panel(AppState&) { return Status::success(); }
 
-Status NoWindowsShell::panel_refresh(AppState&, const std::string&, std::int32_t, std::int32_t, std::int32_t) {
-  return Status::success();
-}
+Status NoWindowsShell::panel_refresh(AppState&, BallPlace, const PanelRequest&) { return Status::success(); }
 
 Status NoWindowsShell::save_panel_position_cmd(AppState&) { return Status::success(); }
 

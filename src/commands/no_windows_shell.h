@@ -10,11 +10,9 @@ class NoWindowsShell : public Shell {
  public:
   Status move_window(const std::string& label, double x, double y) override;
   Result<LogicalSize> get_screen_size() override;
-  Status show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
-                    std::int32_t weeks) override;
+  Status show_panel(AppState& state, BallPlace floatball, const PanelRequest& request) override;
   Status hide_panel(AppState& state) override;
-  Status panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks, std::int32_t floatball_x,
-                       std::int32_t floatball_y) override;
+  Status panel_refresh(AppState& state, BallPlace floatball, const PanelRequest& request) override;
   Status save_panel_position_cmd(AppState& state) override;
   Result<LogicalPoint> get_floatball_position() override;
   Result<bool> is_contextmenu_visible() override;

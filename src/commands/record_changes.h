@@ -33,14 +33,20 @@ void remove_by_id(std::vector<Record>& list, std::string_view id) {
   std::erase_if(list, [&](const Record& r) { return r.id == id; });
 }
 
+// A text the build fixes, such as the error for a missing record: a record's id cannot take its place.
+struct FixedText {
+  consteval FixedText(std::string_view fixed) : text(fixed) {}
+  std::string_view text;
+};
+
 // `change` edits the found record and returns a failure to stop before the stamp and the save.
 // `on_saved` runs after a successful write, still under the lock.
 template <class Record, class Change, class OnSaved>
 Status change_record(const std::filesystem::path& data_dir, Guarded<std::vector<Record>>& guarded, std::string_view id,
-                     std::string_view not_found, Change&& change, OnSaved&& on_saved) {
+                     FixedText not_found, Change&& change, OnSaved&& on_saved) {
   auto list = guarded.lock();
   Record* record = find_by_id(*list, id);
-  if (record == nullptr) return Error{std::string(not_found)};
+  if (record == nullptr) return Error{std::string(not_found.text)};
   if (Status changed = change(*record); !changed) return changed;
   record->updated_at = utc_now();
   Status saved = save_list(data_dir, *list);
@@ -50,7 +56,7 @@ Status change_record(const std::filesystem::path& data_dir, Guarded<std::vector<
 
 template <class Record, class Change>
 Status change_record(const std::filesystem::path& data_dir, Guarded<std::vector<Record>>& guarded, std::string_view id,
-                     std::string_view not_found, Change&& change) {
+                     FixedText not_found, Change&& change) {
   return change_record(data_dir, guarded, id, not_found, std::forward<Change>(change), [] {});
 }
 

@@ -18,6 +18,16 @@ struct LogicalPoint {
   double x = 0;
   double y = 0;
 };
+// Where the page read the floating ball to stand, in logical units.
+struct BallPlace {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+// What the panel is to show: its tab and the calendar's number of weeks.
+struct PanelRequest {
+  std::string tab;
+  std::int32_t weeks = 0;
+};
 
 class Shell {
  public:
@@ -25,11 +35,9 @@ class Shell {
 
   virtual Status move_window(const std::string& label, double x, double y) = 0;
   virtual Result<LogicalSize> get_screen_size() = 0;
-  virtual Status show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
-                            std::int32_t weeks) = 0;
+  virtual Status show_panel(AppState& state, BallPlace floatball, const PanelRequest& request) = 0;
   virtual Status hide_panel(AppState& state) = 0;
-  virtual Status panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks, std::int32_t floatball_x,
-                               std::int32_t floatball_y) = 0;
+  virtual Status panel_refresh(AppState& state, BallPlace floatball, const PanelRequest& request) = 0;
   virtual Status save_panel_position_cmd(AppState& state) = 0;
   virtual Result<LogicalPoint> get_floatball_position() = 0;
   virtual Result<bool> is_contextmenu_visible() = 0;

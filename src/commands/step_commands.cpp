@@ -18,6 +18,7 @@ bool is_open(const Step& step) { return step.status == StepStatus::Pending || st
 
 // The five single-step changes: find the task, then the step in it, change it, stamp, save.
 template <class Change>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the task's id, then its step's; swapped, no task is found
 Status change_step(AppState& state, const std::string& task_id, const std::string& step_id, Change&& change) {
   return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) -> Status {
     Step* step = find_by_id(task.steps, step_id);
@@ -103,6 +104,7 @@ Status update_step_description(AppState& state, const std::string& task_id, cons
 }
 
 Status update_step_time(AppState& state, const std::string& task_id, const std::string& step_id,
+                        // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as update_task_time
                         std::string_view start_time, std::string_view end_time) {
   return change_step(state, task_id, step_id, [&](Task&, Step& step) {
     step.start_time = start_time;

@@ -46,6 +46,7 @@ Status update_task_title(AppState& state, const std::string& task_id, std::strin
   });
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a start, then an end, in the order of every time range here
 Status update_task_time(AppState& state, const std::string& task_id, std::string_view start_time,
                         std::string_view end_time) {
   return change_record(state.data_dir, state.tasks, task_id, task_not_found, [&](Task& task) {

@@ -20,7 +20,7 @@ CommandAnswer invoke_show_panel(CommandContext& context, const CommandRequest& r
   return run_command(
       request,
       [&](std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab, std::int32_t weeks) {
-        return context.shell.show_panel(context.state, floatball_x, floatball_y, tab, weeks);
+        return context.shell.show_panel(context.state, {floatball_x, floatball_y}, {tab, weeks});
       },
       Int32{"floatballX"}, Int32{"floatballY"}, Text{"tab"}, Int32{"weeks"});
 }
@@ -33,7 +33,7 @@ CommandAnswer invoke_panel_refresh(CommandContext& context, const CommandRequest
   return run_command(
       request,
       [&](const std::string& tab, std::int32_t weeks, std::int32_t floatball_x, std::int32_t floatball_y) {
-        return context.shell.panel_refresh(context.state, tab, weeks, floatball_x, floatball_y);
+        return context.shell.panel_refresh(context.state, {floatball_x, floatball_y}, {tab, weeks});
       },
       Text{"tab"}, Int32{"weeks"}, Int32{"floatballX"}, Int32{"floatballY"});
 }

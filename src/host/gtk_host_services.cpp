@@ -56,8 +56,10 @@ void GtkHostServices::show_save_dialog(const std::string& window_label, const Sa
   gtk_widget_show(dialog);
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the order of the page's own call, named at its one caller
 void GtkHostServices::show_message(const std::string& window_label, const std::string& title,
                                    const std::string& message, const std::string& kind) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   GtkMessageType type = kind == "error"     ? GTK_MESSAGE_ERROR
                         : kind == "warning" ? GTK_MESSAGE_WARNING
                                             : GTK_MESSAGE_INFO;

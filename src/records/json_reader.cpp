@@ -301,7 +301,10 @@ void JsonReader::begin_array() {
   open_level();
 }
 
-bool JsonReader::next_item(char close, const char* eof_message, const char* separator_message) {
+bool JsonReader::next_item(char close) {
+  const bool object = close == '}';
+  const char* eof_message = object ? "EOF while parsing an object" : "EOF while parsing a list";
+  const char* separator_message = object ? "expected `,` or `}`" : "expected `,` or `]`";
   skip_white_space();
   if (pos_ >= text_.size()) fail(eof_message);
   if (next_char() == close) {
@@ -321,7 +324,7 @@ bool JsonReader::next_item(char close, const char* eof_message, const char* sepa
 }
 
 bool JsonReader::next_member(std::string& key) {
-  if (!next_item('}', "EOF while parsing an object", "expected `,` or `}`")) return false;
+  if (!next_item('}')) return false;
   if (next_char() != '"') fail("key must be a string");
   read_string(key);
   skip_white_space();
@@ -331,7 +334,7 @@ bool JsonReader::next_member(std::string& key) {
   return true;
 }
 
-bool JsonReader::next_element() { return next_item(']', "EOF while parsing a list", "expected `,` or `]`"); }
+bool JsonReader::next_element() { return next_item(']'); }
 
 void JsonReader::end_array() {
   if (next_element()) fail("trailing characters");

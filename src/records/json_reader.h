@@ -60,8 +60,9 @@ class JsonReader {
   void expect_literal(std::string_view literal);
   std::string_view scan_number();
   void open_level();
-  // Steps past the separator before the next member or element; false (and closed) at `close`.
-  bool next_item(char close, const char* eof_message, const char* separator_message);
+  // Steps past the separator before the next member or element; false (and closed) at `close`, the end
+  // of an object ('}') or of a list (']').
+  bool next_item(char close);
   void check_utf8_sequence(std::string& out);
   void append_escape(std::string& out);
   std::uint32_t read_hex4();

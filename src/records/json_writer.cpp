@@ -96,6 +96,7 @@ void JsonWriter::key(std::string_view name) {
   out_.append(piece, static_cast<std::size_t>(put_key(piece, name) - piece));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a member's name, then its text, as it is written
 void JsonWriter::string_member(std::string_view name, std::string_view text) {
   if (!fits_piece(name)) {
     key(name);

@@ -101,9 +101,11 @@ UtcTime utc_now() {
 
 namespace {
 
-// `value` in decimal with at least `width` digits, zero-padded (a minus sign counts in the width), at `at`;
+// `value` in decimal with at least `Width` digits, zero-padded (a minus sign counts in the width), at `at`;
 // the end of what was written.
-char* put_padded(char* at, std::int64_t value, int width) {
+template <int Width>
+char* put_padded(char* at, std::int64_t value) {
+  int width = Width;
   char digits[20];
   int length = 0;
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -150,7 +152,7 @@ char* put_rfc3339(char* at, const UtcTime& time) {
   if (date.year >= 0 && date.year <= 9999) {
     at = put_fixed<4>(at, static_cast<std::uint32_t>(date.year));
   } else {
-    at = put_padded(at, date.year, 4);
+    at = put_padded<4>(at, date.year);
   }
   *at++ = '-';
   at = put_fixed<2>(at, date.month);

@@ -29,11 +29,9 @@ class DesktopShell final : public Shell {
 
   Status move_window(const std::string& label, double x, double y) override;
   Result<LogicalSize> get_screen_size() override;
-  Status show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
-                    std::int32_t weeks) override;
+  Status show_panel(AppState& state, BallPlace floatball, const PanelRequest& request) override;
   Status hide_panel(AppState& state) override;
-  Status panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks, std::int32_t floatball_x,
-                       std::int32_t floatball_y) override;
+  Status panel_refresh(AppState& state, BallPlace floatball, const PanelRequest& request) override;
   Status save_panel_position_cmd(AppState& state) override;
   Result<LogicalPoint> get_floatball_position() override;
   Result<bool> is_contextmenu_visible() override;
@@ -48,8 +46,7 @@ class DesktopShell final : public Shell {
 
   // The tray's twin of show_panel: silent but for the placement lines, and it measures the screen
   // with the floating ball's scale factor.
-  Status show_panel_from_tray(std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
-                              std::int32_t weeks);
+  Status show_panel_from_tray(BallPlace floatball, const PanelRequest& request);
 
   // Handlers; every failure in them is dropped.
   void handle_menu_event(const std::string& item_id);

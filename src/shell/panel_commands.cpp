@@ -117,50 +117,47 @@ Status DesktopShell::put_panel(Window& panel, PanelPosition at) {
   return panel.set_position({static_cast<double>(at.x), static_cast<double>(at.y)});
 }
 
-Status DesktopShell::show_panel(AppState& state, std::int32_t floatball_x, std::int32_t floatball_y,
-                                const std::string& tab, std::int32_t weeks) {
-  const std::string tab_used = tab_in_use(tab, true);
-  print_line(fmt::format("[Floatball] Showing panel: floatball=({}, {}), tab={}, weeks={}", floatball_x, floatball_y,
-                         tab_used, weeks));
+Status DesktopShell::show_panel(AppState& state, BallPlace floatball, const PanelRequest& request) {
+  const std::string tab_used = tab_in_use(request.tab, true);
+  print_line(fmt::format("[Floatball] Showing panel: floatball=({}, {}), tab={}, weeks={}", floatball.x, floatball.y,
+                         tab_used, request.weeks));
   auto panel = toolkit_.find_window(kPanelLabel);
   if (!panel) return {};
 
-  const LogicalSize size = panel_size(tab_used, weeks);
+  const LogicalSize size = panel_size(tab_used, request.weeks);
   print_line(fmt::format("[Floatball] Panel size set to: {}x{}", number_text(size.width), number_text(size.height)));
   if (auto done = panel->set_size(size_the_toolkit_accepts(size)); !done) return done;
 
-  const PanelPosition at = place_panel(state, Caller::show_panel, floatball_x, floatball_y, size);
+  const PanelPosition at = place_panel(state, Caller::show_panel, floatball.x, floatball.y, size);
   print_line(fmt::format("[Floatball] Setting panel to: ({}, {})", at.x, at.y));
   if (auto done = put_panel(*panel, at); !done) return done;
   if (auto done = panel->show(); !done) return done;
   return panel->focus();
 }
 
-Status DesktopShell::show_panel_from_tray(std::int32_t floatball_x, std::int32_t floatball_y, const std::string& tab,
-                                          std::int32_t weeks) {
-  const std::string tab_used = tab_in_use(tab, false);
+Status DesktopShell::show_panel_from_tray(BallPlace floatball, const PanelRequest& request) {
+  const std::string tab_used = tab_in_use(request.tab, false);
   auto panel = toolkit_.find_window(kPanelLabel);
   if (!panel) return {};
 
-  const LogicalSize size = panel_size(tab_used, weeks);
+  const LogicalSize size = panel_size(tab_used, request.weeks);
   if (auto done = panel->set_size(size_the_toolkit_accepts(size)); !done) return done;
-  const PanelPosition at = place_panel(state_, Caller::tray, floatball_x, floatball_y, size);
+  const PanelPosition at = place_panel(state_, Caller::tray, floatball.x, floatball.y, size);
   if (auto done = put_panel(*panel, at); !done) return done;
   if (auto done = panel->show(); !done) return done;
   return panel->focus();
 }
 
-Status DesktopShell::panel_refresh(AppState& state, const std::string& tab, std::int32_t weeks,
-                                   std::int32_t floatball_x, std::int32_t floatball_y) {
-  print_line(fmt::format("[Floatball] Panel refresh: tab={}, weeks={}, floatball=({}, {})", tab, weeks, floatball_x,
-                         floatball_y));
+Status DesktopShell::panel_refresh(AppState& state, BallPlace floatball, const PanelRequest& request) {
+  print_line(fmt::format("[Floatball] Panel refresh: tab={}, weeks={}, floatball=({}, {})", request.tab, request.weeks,
+                         floatball.x, floatball.y));
   auto panel = toolkit_.find_window(kPanelLabel);
   if (!panel) return {};
   if (auto done = panel->show(); !done) return done;
 
-  const LogicalSize size = panel_size(tab, weeks);
+  const LogicalSize size = panel_size(request.tab, request.weeks);
   if (auto done = panel->set_size(size_the_toolkit_accepts(size)); !done) return done;
-  const PanelPosition at = place_panel(state, Caller::panel_refresh, floatball_x, floatball_y, size);
+  const PanelPosition at = place_panel(state, Caller::panel_refresh, floatball.x, floatball.y, size);
   print_line(fmt::format("[Floatball] Panel refresh: pos=({}, {}), size=({}x{})", at.x, at.y, number_text(size.width),
                          number_text(size.height)));
   if (auto done = put_panel(*panel, at); !done) return done;

@@ -25,6 +25,7 @@ const MonitorArea* monitor_under(const std::vector<MonitorArea>& monitors, doubl
 
 // One axis: the same distance from the nearer edge, then kept on the monitor (its start edge wins for a
 // window longer than the monitor).
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the window's, the old and the new monitor's span
 double follow_axis(double at, double side, double old_start, double old_length, double start, double length) {
   const double from_start = at - old_start;
   const double from_end = old_start + old_length - (at + side);

@@ -15,7 +15,7 @@ void DesktopShell::handle_menu_event(const std::string& item_id) {
   if (item_id == "quit") {
     toolkit_.request_exit(0);
   } else if (item_id == "open_panel") {
-    if (auto ball = ball_position()) (void)show_panel_from_tray(ball->x, ball->y, kOpeningTab, kOpeningWeeks);
+    if (auto ball = ball_position()) (void)show_panel_from_tray({ball->x, ball->y}, {kOpeningTab, kOpeningWeeks});
   } else if (item_id == "show_floatball") {
     auto ball = toolkit_.find_window(kFloatballLabel);
     if (!ball) return;
@@ -28,7 +28,7 @@ void DesktopShell::handle_global_shortcut(ShortcutState) {
   // The release comes on the shortcut service's own thread; doing the whole body on the main thread
   // keeps the panel-position lock and every window query there.
   call_on_main(toolkit_, [this] {
-    if (auto ball = ball_position()) (void)show_panel(state_, ball->x, ball->y, kOpeningTab, kOpeningWeeks);
+    if (auto ball = ball_position()) (void)show_panel(state_, {ball->x, ball->y}, {kOpeningTab, kOpeningWeeks});
   });
 }
 

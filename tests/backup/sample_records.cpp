@@ -9,6 +9,7 @@ Clock clock_at(std::string_view rfc3339) {
   return [time] { return time; };
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a record's id, then its text, as in its JSON
 Task task_with(const std::string& id, const std::string& title, std::vector<Step> steps) {
   Task task;
   task.id = id;
@@ -21,6 +22,7 @@ Task task_with(const std::string& id, const std::string& title, std::vector<Step
   return task;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as task_with
 Step step_with(const std::string& id, const std::string& content, StepStatus status) {
   Step step;
   step.id = id;
@@ -32,6 +34,7 @@ Step step_with(const std::string& id, const std::string& content, StepStatus sta
   return step;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as task_with
 Idea idea_with(const std::string& id, std::string title) {
   Idea idea;
   idea.id = id;

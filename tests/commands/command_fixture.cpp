@@ -22,6 +22,7 @@ std::string CommandTest::call_with_bytes_payload(std::string_view name) {
   return run(CommandRequest{std::string(name), std::vector<std::uint8_t>{1, 2, 3}, "panel"});
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a record's id, then its title, as in its JSON
 Task CommandTest::fixed_task(const std::string& id, const std::string& title,
                              const std::vector<StepStatus>& step_statuses) {
   Task task;

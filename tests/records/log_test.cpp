@@ -13,6 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The stamp the line carries must be a UTC reading taken during the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the line, then what it must hold, in reading order
 void expect_line(const std::string& line, const std::string& level, const std::string& message, UtcTime before,
                  UtcTime after) {
   std::smatch match;

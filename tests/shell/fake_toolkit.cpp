@@ -15,6 +15,7 @@ FakeWindow::FakeWindow(WindowSpec window_spec)
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the operation, then the whole call
 std::optional<Error> FakeWindow::record(const std::string& op, const std::string& call) {
   main_thread_.require("Window::" + op);
   calls.push_back(call);

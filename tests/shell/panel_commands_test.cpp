@@ -18,7 +18,7 @@ TEST_F(PanelCommands, ShowPanelBesideTheBallLogsEveryStep) {
   add_ball({1870, 515});
   auto panel = add(kPanelLabel);
 
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"tasks", 3}));
 
   EXPECT_THAT(panel->calls, ElementsAre("set_size(600,650)", "set_position(1260,215)", "show", "focus"));
   EXPECT_TRUE(panel->visible);
@@ -34,7 +34,7 @@ TEST_F(PanelCommands, StoredTabWinsAndKeepsTheWeekArgument) {
   add_ball({1870, 515});
   auto panel = add(kPanelLabel);
 
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"tasks", 3}));
 
   EXPECT_EQ(panel->calls.front(), "set_size(1028,635)");
   const auto lines = printed("[Floatball]");
@@ -48,7 +48,7 @@ TEST_F(PanelCommands, SavedPositionIsUsedUnchanged) {
   auto panel = add(kPanelLabel);
   *state.panel_position.lock() = PanelPosition{40, 30};
 
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"tasks", 3}));
 
   EXPECT_EQ(panel->position->x, 40);
   EXPECT_EQ(panel->position->y, 30);
@@ -63,7 +63,7 @@ TEST_F(PanelCommands, SavedPositionOnASecondMonitorIsKept) {
   toolkit.monitors.push_back({1920, 0, 2560, 1440});
   *state.panel_position.lock() = PanelPosition{2500, 100};
 
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"tasks", 3}));
 
   EXPECT_EQ(panel->position->x, 2500);
   EXPECT_EQ(panel->position->y, 100);
@@ -74,7 +74,7 @@ TEST_F(PanelCommands, SavedPositionOffScreenFallsBackBesideTheBall) {
   auto panel = add(kPanelLabel);
   *state.panel_position.lock() = PanelPosition{-1500, 200};
 
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"tasks", 3}));
 
   EXPECT_EQ(panel->position->x, 1260);
   EXPECT_EQ(panel->position->y, 215);
@@ -91,7 +91,7 @@ TEST_P(WithoutScreen, ThePanelGoesToTheBallCoordinates) {
   if (GetParam() == "monitor_query_fails") add_ball({0, 0})->failures["current_monitor"] = "gone";
   auto panel = add(kPanelLabel);
 
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"tasks", 3}));
 
   EXPECT_EQ(panel->position->x, 1870);
   EXPECT_EQ(panel->position->y, 515);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutScreen, ::testing::Values("no_ball", "no_
 TEST_F(PanelCommands, MonitorScaleGivesTheLogicalScreen) {
   add_ball({0, 0}, {2560, 1440, 1.5});
   add(kPanelLabel);
-  ASSERT_TRUE(shell.show_panel(state, 1000, 400, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1000, 400}, {"tasks", 3}));
   EXPECT_THAT(printed("[Position] ref_x"), ElementsAre(::testing::HasSubstr("screen=1706x960, panel=600x650")));
 }
 
@@ -112,7 +112,7 @@ TEST_F(PanelCommands, HugeWeekCountIsLoggedTrueButClampedForTheToolkit) {
   add_ball({1870, 515});
   auto panel = add(kPanelLabel);
 
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "calendar", std::numeric_limits<std::int32_t>::max()));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"calendar", std::numeric_limits<std::int32_t>::max()}));
 
   EXPECT_EQ(panel->size.height, kLargestWindowSide);
   EXPECT_THAT(printed("[Floatball] Panel size"), ElementsAre("[Floatball] Panel size set to: 1028x339302416387"));
@@ -121,9 +121,9 @@ TEST_F(PanelCommands, HugeWeekCountIsLoggedTrueButClampedForTheToolkit) {
 
 TEST_F(PanelCommands, WithoutPanelOnlyTheFirstLineIsWritten) {
   add_ball({1870, 515});
-  ASSERT_TRUE(shell.show_panel(state, 1870, 515, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {1870, 515}, {"tasks", 3}));
   EXPECT_THAT(printed(), ElementsAre("[Floatball] Showing panel: floatball=(1870, 515), tab=tasks, weeks=3"));
-  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 1, 2));
+  ASSERT_TRUE(shell.panel_refresh(state, {1, 2}, {"tasks", 3}));
   EXPECT_THAT(printed(), ElementsAre("[Floatball] Panel refresh: tab=tasks, weeks=3, floatball=(1, 2)"));
   ASSERT_TRUE(shell.hide_panel(state));
   EXPECT_THAT(printed(), ElementsAre("[Floatball] Hiding panel"));
@@ -136,7 +136,7 @@ TEST_F(PanelCommands, FailedWindowOperationEndsTheCommand) {
   auto panel = add(kPanelLabel);
   panel->failures["set_position"] = "refused";
 
-  const Status shown = shell.show_panel(state, 1870, 515, "tasks", 3);
+  const Status shown = shell.show_panel(state, {1870, 515}, {"tasks", 3});
 
   EXPECT_EQ(shown.error(), "refused");
   EXPECT_THAT(panel->calls, ElementsAre("set_size(600,650)", "set_position(1260,215)"));
@@ -148,7 +148,7 @@ TEST_F(PanelCommands, RefreshShowsFirstAndSizesByItsOwnTab) {
   auto panel = add(kPanelLabel);
   *state.panel_position.lock() = PanelPosition{100, 50};
 
-  ASSERT_TRUE(shell.panel_refresh(state, "calendar", 2, 1870, 515));
+  ASSERT_TRUE(shell.panel_refresh(state, {1870, 515}, {"calendar", 2}));
 
   EXPECT_THAT(panel->calls, ElementsAre("show", "set_size(1028,477)", "set_position(100,50)", "focus"));
   EXPECT_THAT(printed("[Floatball]"),
@@ -206,9 +206,9 @@ TEST_F(PanelCommands, UnreadablePositionSavesNothingAndStillHides) {
 // toolkit's text; what was done before stays done.
 TEST_F(PanelCommands, AFailingWindowOperationEndsTheCommandThere) {
   using Operation = std::function<Status()>;
-  const Operation show = [&] { return shell.show_panel(state, 1870, 515, "tasks", 3); };
-  const Operation tray = [&] { return shell.show_panel_from_tray(1870, 515, "tasks", 3); };
-  const Operation refresh = [&] { return shell.panel_refresh(state, "tasks", 3, 1870, 515); };
+  const Operation show = [&] { return shell.show_panel(state, {1870, 515}, {"tasks", 3}); };
+  const Operation tray = [&] { return shell.show_panel_from_tray({1870, 515}, {"tasks", 3}); };
+  const Operation refresh = [&] { return shell.panel_refresh(state, {1870, 515}, {"tasks", 3}); };
   const Operation hide = [&] { return shell.hide_panel(state); };
   const struct {
     const char* name;

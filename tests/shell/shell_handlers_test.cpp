@@ -153,7 +153,7 @@ TEST_F(Handlers, TheShellsOwnPlacementIsNoSavedMoveButTheUsersNextMoveIs) {
   shell.watch_panel_window(*panel);
 
   // The start's refresh shows the panel where the window manager maps it, then puts it beside the ball.
-  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 1870, 515));
+  ASSERT_TRUE(shell.panel_refresh(state, {1870, 515}, {"tasks", 3}));
   panel->fire_moved({10, 10});
   panel->fire_moved({1260, 215});
   EXPECT_EQ(*state.panel_position.lock(), std::nullopt);
@@ -161,7 +161,7 @@ TEST_F(Handlers, TheShellsOwnPlacementIsNoSavedMoveButTheUsersNextMoveIs) {
 
   // So a click after the ball moved opens the panel beside the ball's new place.
   panel->calls.clear();
-  ASSERT_TRUE(shell.show_panel(state, 100, 300, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {100, 300}, {"tasks", 3}));
   EXPECT_THAT(panel->calls, ElementsAre("set_size(600,650)", "set_position(160,0)", "show", "focus"));
 
   // Once the panel stands where it was put, a move is the user's.
@@ -174,7 +174,7 @@ TEST_F(Handlers, TheShellsOwnPlacementIsNoSavedMoveButTheUsersNextMoveIs) {
   EXPECT_EQ(read("panel_position.json"), "[\n  160,\n  0\n]");
 
   // Put where it already stands, the panel reports no move: the user's next one counts.
-  ASSERT_TRUE(shell.show_panel(state, 100, 300, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {100, 300}, {"tasks", 3}));
   panel->fire_moved({400, 300});
   EXPECT_EQ(*state.panel_position.lock(), (PanelPosition{400, 300}));
 }
@@ -209,11 +209,11 @@ class BallStart : public Handlers {
 
 TEST_F(BallStart, APanelPlacedBeforeTheBallGotThereMovesBesideIt) {
   // The panel page first: beside the ball's place at its creation.
-  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 0, 0));
+  ASSERT_TRUE(shell.panel_refresh(state, {0, 0}, {"tasks", 3}));
   ASSERT_TRUE(shell.move_window("floatball", 1870, 515));
   ball->physical_position = {0, 0};  // on its way
   // Read while the ball was on its way, for the calendar: that size counts.
-  ASSERT_TRUE(shell.panel_refresh(state, "calendar", 3, 0, 0));
+  ASSERT_TRUE(shell.panel_refresh(state, {0, 0}, {"calendar", 3}));
   EXPECT_THAT(panel->calls, ::testing::Each(::testing::Ne("set_position(832,223)")));
 
   ball->fire_moved({1870, 515});
@@ -235,18 +235,18 @@ TEST_F(BallStart, APlaceReadBeforeTheBallGotThereCountsAsItsStartPlace) {
   ASSERT_TRUE(shell.get_floatball_position());  // (0, 0)
   ASSERT_TRUE(shell.move_window("floatball", 1870, 515));
   ball->fire_moved({1870, 515});
-  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 0, 0));
+  ASSERT_TRUE(shell.panel_refresh(state, {0, 0}, {"tasks", 3}));
   EXPECT_THAT(panel->calls, ElementsAre("show", "set_size(600,650)", "set_position(1260,215)", "focus"));
 
   // Once the ball has moved on, such a place is the ball's own.
   panel->calls.clear();
   ASSERT_TRUE(shell.move_window("floatball", 0, 0));
-  ASSERT_TRUE(shell.show_panel(state, 0, 0, "tasks", 3));
+  ASSERT_TRUE(shell.show_panel(state, {0, 0}, {"tasks", 3}));
   EXPECT_THAT(panel->calls, ElementsAre("set_size(600,650)", "set_position(60,0)", "show", "focus"));
 }
 
 TEST_F(BallStart, APanelTheUserMovedMeanwhileStaysWhereTheUserPutIt) {
-  ASSERT_TRUE(shell.panel_refresh(state, "tasks", 3, 0, 0));
+  ASSERT_TRUE(shell.panel_refresh(state, {0, 0}, {"tasks", 3}));
   panel->fire_moved({60, 0});
   panel->fire_moved({400, 300});
   panel->calls.clear();
