@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace pindle {
 namespace {
 
@@ -89,10 +91,7 @@ const std::vector<GrantedGroup>& granted_groups() {
 constexpr std::string_view twice_granted[] = {"is_permission_granted", "notify", "request_permission", "show"};
 
 bool matches_any(const std::vector<std::string>& patterns, std::string_view text) {
-  for (const auto& pattern : patterns) {
-    if (glob_matches(pattern, text)) return true;
-  }
-  return false;
+  return std::ranges::any_of(patterns, [&](const std::string& pattern) { return glob_matches(pattern, text); });
 }
 
 }  // namespace

@@ -53,12 +53,12 @@ class WebviewHost final : public PageViews {
   struct ViewContext;
   static void serve_request(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                             gpointer view_context);
+                             gpointer data);
   static gboolean on_piece_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                                   gpointer view_context);
+                                   gpointer data);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer view_context);
-  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer view_context);
+                                   gpointer data);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data);
   // Allows the app's own pages only (about:blank too would leave the window without its page and
   // its commands); any other address is refused, and one of the outside schemes that the user asked
   // for is handed to the default application instead.

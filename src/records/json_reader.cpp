@@ -55,6 +55,7 @@ bool is_integer_beyond_64_bits(double value) {
 
 std::string integer_text(double value) { return fmt::format("{:.0f}", value); }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): a failure of the reader that met it
 void JsonReader::fail(const std::string& message) const { throw JsonReadError(message); }
 
 void JsonReader::skip_white_space() {

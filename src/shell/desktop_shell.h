@@ -88,8 +88,8 @@ class DesktopShell final : public Shell {
   };
   std::optional<FollowedWindow> follow_monitors(Window& window, const std::vector<MonitorArea>& before);
   // Stores the panel's current logical position and writes it; success when it cannot be read.
-  Status save_current_panel_position(AppState& state, Window& panel);
-  std::string tab_in_use(const std::string& tab, bool log_mismatch);
+  static Status save_current_panel_position(AppState& state, Window& panel);
+  std::string tab_in_use(const std::string& tab, bool log_mismatch) const;
 
   Toolkit& toolkit_;
   AppState& state_;

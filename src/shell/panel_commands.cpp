@@ -14,7 +14,7 @@ namespace pindle {
 DesktopShell::DesktopShell(Toolkit& toolkit, AppState& state, BackgroundTasks& tasks)
     : toolkit_(toolkit), state_(state), tasks_(tasks) {}
 
-std::string DesktopShell::tab_in_use(const std::string& tab, bool log_mismatch) {
+std::string DesktopShell::tab_in_use(const std::string& tab, bool log_mismatch) const {
   std::string stored = load_app_settings(state_.data_dir).active_tab;
   if (stored == tab) return tab;
   if (log_mismatch)

@@ -1,5 +1,6 @@
 #include "shell/startup_restore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,15 +32,15 @@ struct RestoreLines {
 // Newest first until one restores; each failure is logged.
 bool restore_newest_sound(const std::filesystem::path& data_dir, const std::vector<BackupFile>& backups,
                           const RestoreLines& lines) {
-  for (const auto& backup : backups) {
-    if (auto restored = restore_backup_file(data_dir, backup); restored) {
-      log_info(lines.succeeded);
-      return true;
-    } else {
+  return std::ranges::any_of(backups, [&](const BackupFile& backup) {
+    auto restored = restore_backup_file(data_dir, backup);
+    if (!restored) {
       log_error(std::string(lines.failed) + restored.error());
+      return false;
     }
-  }
-  return false;
+    log_info(lines.succeeded);
+    return true;
+  });
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class DailyBackup : public testing::DataFolderTest {
   const std::string task_list = write_task_list_pretty({task_with("t1", "写周报")});
   const std::string idea_list = write_idea_list_pretty({idea_with("i1", "新想法")});
 
-  CheckRun check(const Clock& clock) {
+  CheckRun check(const Clock& clock) const {
     ConsoleRecorder console;
     Status status = perform_backup_check(data_dir(), clock);
     return {std::move(status), log_messages(console.take_out()), log_messages(console.take_err())};

@@ -22,7 +22,7 @@ class FakeTray : public Tray {
     on_item = std::move(handler);
     return {};
   }
-  void click(const std::string& id) { on_item(id); }
+  void click(const std::string& id) const { on_item(id); }
 
   int creations = 0;
   std::optional<std::string> failure;

@@ -36,7 +36,7 @@ class AppIndicatorTray final : public Tray {
     AppIndicatorTray* tray;
     std::string id;
   };
-  static void on_activate(GtkMenuItem*, gpointer item);
+  static void on_activate(GtkMenuItem*, gpointer data);
 
   g_object_ptr<AppIndicator> indicator_;
   GtkWidget* menu_ = nullptr;

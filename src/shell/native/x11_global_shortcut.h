@@ -21,7 +21,7 @@ class X11GlobalShortcut final : public GlobalShortcut {
   Status register_shortcut(const KeyCombination& keys, ShortcutHandler handler) override;
 
  private:
-  static GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  static GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
   void ungrab();
 
   ::_XDisplay* display_ = nullptr;
