@@ -13,6 +13,7 @@ namespace pindle {
 struct UtcTime {
   std::int64_t seconds = 0;  // since 1970-01-01T00:00:00Z
   std::uint32_t nanos = 0;   // 0 ..= 999'999'999
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 it compares with for a pointer
   auto operator<=>(const UtcTime&) const = default;
 };
 

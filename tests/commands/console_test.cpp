@@ -12,10 +12,10 @@ namespace {
 
 TEST(QuotedText, EscapesWhatCannotBePrintedPlainly) {
   const std::pair<std::string, std::string> cases[] = {
-      {"plain 中文", "\"plain 中文\""},   {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"\t\r\n", "\"\\t\\r\\n\""},        {std::string("\0", 1), "\"\\0\""},
-      {"\x1b\x7f", "\"\\u{1b}\\u{7f}\""}, {"\u00a0|\u2028|\u3000", "\"\\u{a0}|\\u{2028}|\\u{3000}\""},
-      {"e\u0301", "\"e\\u{301}\""},       {"\u200b\ue000", "\"\\u{200b}\\u{e000}\""},
+      {"plain 中文", "\"plain 中文\""},  {"a\"b\\c", R"("a\"b\\c")"},
+      {"\t\r\n", R"("\t\r\n")"},         {std::string("\0", 1), R"("\0")"},
+      {"\x1b\x7f", R"("\u{1b}\u{7f}")"}, {"\u00a0|\u2028|\u3000", R"("\u{a0}|\u{2028}|\u{3000}")"},
+      {"e\u0301", R"("e\u{301}")"},      {"\u200b\ue000", R"("\u{200b}\u{e000}")"},
       {"'/\u00e9", "\"'/\u00e9\""},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quoted_text(text), quoted) << text;

@@ -20,7 +20,7 @@ TEST(NotificationScript, QuotesEachTextAsAScriptLiteral) {
   } cases[] = {
       {"", R"("")"},
       {"第一行\n第二行", R"("第一行\n第二行")"},
-      {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
+      {R"(say "hi" \ there)", R"("say \"hi\" \\ there")"},
       {"任务：写报告，3 点 'now' (ok)!", R"("任务：写报告，3 点 'now' (ok)!")"},
       {"tab\there\r", R"("tab\there\r")"},
       {"注意\u26a0\ufe0f a\u3000b", "\"注意\u26a0\ufe0f a\u3000b\""},

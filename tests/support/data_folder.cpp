@@ -1,6 +1,6 @@
 #include "support/data_folder.h"
 
-#include <stdlib.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp and setenv are POSIX's, not <cstdlib>'s
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "shell/native/appindicator_tray.h"
 
 #include <libayatana-appindicator/app-indicator.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and sigaction are POSIX's, not <csignal>'s
 #include <unistd.h>
 
 #include <cerrno>

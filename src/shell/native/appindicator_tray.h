@@ -11,7 +11,7 @@
 #include "shell/tray.h"
 
 // The library's own tag, declared here to keep its header out of ours.
-typedef struct _AppIndicator AppIndicator;  // NOLINT(bugprone-reserved-identifier)
+using AppIndicator = struct _AppIndicator;  // NOLINT(bugprone-reserved-identifier)
 
 namespace pindle {
 
