@@ -90,6 +90,7 @@ void append_json_string_content(std::string& out, std::string_view text) {
   out.append(bytes + run, size - run);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): one level a nesting, and the reader stops at max_depth
 JsonValue read_json_value(JsonReader& reader) {
   switch (reader.peek()) {
     case JsonReader::Kind::Object: {

@@ -78,6 +78,7 @@ JsonReader::Kind JsonReader::peek() {
   }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): describe_next reads a string only where read_string would not fail
 void JsonReader::fail_invalid_type(std::string_view expected) {
   switch (peek()) {
     case Kind::End: fail("EOF while parsing a value");
@@ -86,6 +87,7 @@ void JsonReader::fail_invalid_type(std::string_view expected) {
   }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): as fail_invalid_type
 std::string JsonReader::describe_next() {
   const std::size_t start = pos_;
   std::string description;
@@ -251,12 +253,14 @@ void JsonReader::check_utf8_sequence(std::string& out) {
   pos_ += length;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): as fail_invalid_type
 std::string JsonReader::read_string() {
   std::string out;
   read_string(out);
   return out;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): as fail_invalid_type
 void JsonReader::read_string(std::string& out) {
   if (peek() != Kind::String) fail_invalid_type("a string");
   ++pos_;
@@ -341,6 +345,7 @@ void JsonReader::end_array() {
   if (next_element()) fail("trailing characters");
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): one level a nesting, and open_level stops at max_depth
 void JsonReader::skip_value() {
   switch (peek()) {
     case Kind::Object: {

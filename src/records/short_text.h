@@ -43,10 +43,17 @@ class ShortText {
   }
   ShortText& operator=(std::string_view text) {
     ShortText made(text);
-    return *this = std::move(made);
+    *this = std::move(made);
+    return *this;
   }
-  ShortText& operator=(const std::string& text) { return *this = std::string_view(text); }
-  ShortText& operator=(const char* text) { return *this = std::string_view(text); }
+  ShortText& operator=(const std::string& text) {
+    *this = std::string_view(text);
+    return *this;
+  }
+  ShortText& operator=(const char* text) {
+    *this = std::string_view(text);
+    return *this;
+  }
 
   std::string_view view() const noexcept {
     if (!on_heap()) return std::string_view(bytes_, length_byte());

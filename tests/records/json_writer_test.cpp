@@ -10,6 +10,7 @@ namespace {
 
 // Writes `value` through the writer, taking each path a record writer takes: string members through
 // string_member, other members through key, elements through element.
+// NOLINTNEXTLINE(misc-no-recursion): the test values nest a few levels deep
 void write_value(JsonWriter& w, const JsonValue& value) {
   if (value.is_object()) {
     w.begin_object();
