@@ -46,7 +46,7 @@ std::unique_ptr<AppContext> build_context_or_exit(const std::function<std::uniqu
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, context_thread_stack_size);
-  pthread_t thread;
+  pthread_t thread{};
   int started = pthread_create(&thread, &attributes, run_context_builder, &job);
   pthread_attr_destroy(&attributes);
   if (started != 0)

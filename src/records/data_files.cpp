@@ -167,7 +167,7 @@ class KnownFiles {
  private:
   struct Known {
     FileIdentity identity;
-    bool empty;
+    bool empty = false;
   };
   std::mutex mutex_;
   std::map<std::string, Known> known_;

@@ -29,7 +29,7 @@ bool block_needs_escape(std::uint64_t block) {
 bool is_plain_json_text(std::string_view text) {
   const char* bytes = text.data();
   const std::size_t size = text.size();
-  std::uint64_t block;
+  std::uint64_t block = 0;
   if (size < 8) {
     // Spaces need no escape: they fill out the short text to one block.
     block = 0x2020202020202020ULL;
@@ -60,7 +60,7 @@ void append_json_string_content(std::string& out, std::string_view text) {
   while (true) {
     // Eight at a time over bytes that need nothing: the lists' texts are mostly such.
     while (i + 8 <= size) {
-      std::uint64_t block;
+      std::uint64_t block = 0;
       std::memcpy(&block, bytes + i, 8);
       if (block_needs_escape(block)) break;
       i += 8;

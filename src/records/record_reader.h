@@ -22,7 +22,7 @@ namespace pindle {
 template <class T>
 struct FieldSpec {
   std::string_view name;
-  bool required;
+  bool required = false;
   void (*read)(JsonReader&, T&);
 };
 

@@ -81,7 +81,7 @@ class ShortText {
   unsigned char length_byte() const noexcept { return static_cast<unsigned char>(bytes_[Inline]); }
   void set_length_byte(unsigned char value) noexcept { bytes_[Inline] = static_cast<char>(value); }
   Heap heap() const noexcept {
-    Heap block;
+    Heap block{};
     std::memcpy(&block, bytes_, sizeof block);
     return block;
   }

@@ -12,6 +12,7 @@ class WholeFile {
   WholeFile(WholeFile&& other) noexcept;
   WholeFile& operator=(WholeFile&&) = delete;
   WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
   ~WholeFile();
 
   std::string_view text() const { return {start_, size_}; }

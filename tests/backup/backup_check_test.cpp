@@ -128,10 +128,12 @@ class OpeningCounter {
       : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
     inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
   }
+  OpeningCounter(const OpeningCounter&) = delete;
+  OpeningCounter& operator=(const OpeningCounter&) = delete;
   ~OpeningCounter() { ::close(fd_); }
   int count() {
     alignas(inotify_event) char buffer[4096];
-    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t got = 0; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
       for (ssize_t at = 0; at < got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
         if (event->len > 0 && name_ == event->name) ++openings_;

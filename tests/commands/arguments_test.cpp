@@ -167,7 +167,7 @@ TEST_F(ArgumentsTest, AcceptsTheEdgeForms) {
 
 TEST_F(ArgumentsTest, OptionalArgumentsAbsentOrNullAreUnset) {
   struct Case {
-    const char* args;
+    const char* args = nullptr;
     std::optional<bool> stored;
   };
   const Case cases[] = {

@@ -19,8 +19,10 @@ constexpr const char* introspection = R"xml(<node>
   </interface>
 </node>)xml";
 
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): what the bus callbacks share
 guint32 scheme = 0;
 GDBusConnection* bus = nullptr;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
              GDBusMethodInvocation* invocation, gpointer) {

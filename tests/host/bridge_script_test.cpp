@@ -29,7 +29,7 @@ std::vector<std::string> posted_texts(const std::string& calls) {
   std::vector<std::string> texts;
   if (FILE* out = ::popen(command.c_str(), "r")) {
     std::string line;
-    for (int c; (c = std::fgetc(out)) != EOF;) {
+    for (int c = 0; (c = std::fgetc(out)) != EOF;) {
       if (c != '\n') {
         line += static_cast<char>(c);
         continue;

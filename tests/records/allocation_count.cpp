@@ -5,6 +5,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the replaced operator new reaches nothing else
 thread_local std::size_t* counting = nullptr;
 
 }  // namespace
@@ -15,6 +16,7 @@ void count_allocations_into(std::size_t* counter) { counting = counter; }
 
 }  // namespace pindle::testing
 
+// NOLINTBEGIN(cppcoreguidelines-no-malloc): the replaced operators have nothing but malloc and free beneath
 void* operator new(std::size_t size) {
   if (counting != nullptr) ++*counting;
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
@@ -22,3 +24,4 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-no-malloc)

@@ -44,6 +44,8 @@ class Environment {
       value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
   }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
   ~Environment() {
     for (const auto& [name, value] : saved_)
       value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());

@@ -5,6 +5,7 @@
 namespace pindle {
 namespace {
 
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): pasted between literals, which only the preprocessor joins
 #define IDEA_TIMES R"("created_at":"2025-01-01T00:00:00Z","updated_at":"2025-01-01T00:00:00Z")"
 
 TEST(IdeaReader, MissingTitleAndListsAreWrittenBackWhole) {

@@ -154,7 +154,7 @@ TEST(JsonWriter, CutsStandAtTopLevelSeparators) {
 TEST(Rfc3339, WritesFixedWidthFieldsAtTheirLimits) {
   const struct {
     UtcTime time;
-    const char* text;
+    const char* text = nullptr;
   } cases[] = {
       {{-62167219200, 0}, "0000-01-01T00:00:00Z"},
       {{-62162121600, 0}, "0000-02-29T00:00:00Z"},

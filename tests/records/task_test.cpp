@@ -182,8 +182,10 @@ void expect_reads(std::initializer_list<ReadCase> cases) {
   }
 }
 
+// NOLINTBEGIN(cppcoreguidelines-macro-usage): pasted between literals, which only the preprocessor joins
 #define TIMES R"("created_at":"2025-01-01T00:00:00Z","updated_at":"2025-01-01T00:00:00Z")"
 #define STEP(extra) R"({"id":"s","content":"c",)" extra R"("created_at":"2025-01-01T00:00:00Z"})"
+// NOLINTEND(cppcoreguidelines-macro-usage)
 
 TEST(TaskReader, ByKeyCases) {
   expect_reads(

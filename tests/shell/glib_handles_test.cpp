@@ -7,6 +7,7 @@
 namespace pindle {
 namespace {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a free function's only record
 std::vector<int> freed;
 void free_counted(int* value) { freed.push_back(*value); }
 

@@ -44,7 +44,7 @@ class handle {
 
 // Holds one reference of a counted object; a copy takes a reference of its own.
 template <class Object, auto Ref, auto Unref>
-class ref_handle {
+class ref_handle {  // NOLINT(cppcoreguidelines-special-member-functions): its one operator= copies and moves
  public:
   ref_handle() = default;
   // Takes over a reference the caller owns (a new object, a getter's "transfer full").

@@ -29,6 +29,8 @@ class GtkToolkit final : public Toolkit {
  public:
   // Call after gtk_init, on the thread that then calls run().
   explicit GtkToolkit(PageViews& views);
+  GtkToolkit(const GtkToolkit&) = delete;
+  GtkToolkit& operator=(const GtkToolkit&) = delete;
   ~GtkToolkit() override;
 
   std::shared_ptr<Window> find_window(std::string_view label) override;

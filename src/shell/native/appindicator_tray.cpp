@@ -66,6 +66,7 @@ Result<std::filesystem::path> write_icon_file(const std::filesystem::path& folde
 }
 
 // The file the signal handlers remove, as plain bytes: a handler may call nothing but unlink and raise.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a signal handler reaches nothing else
 char icon_file_for_signals[PATH_MAX];
 
 void remove_icon_file_and_end(int signal) {
