@@ -15,7 +15,8 @@ declare global {
 startThemeOfCache(pageStore);
 const card = createCardController(getSettings, pageNotificationQueue());
 
-loadSettings().then(() => console.log('[Notification] Settings ready'));
+// A failed load logs itself and leaves the defaults.
+void loadSettings().then(() => console.log('[Notification] Settings ready'));
 setTimeout(() => {
   console.log('[Notification] Safety fallback triggered');
   card.notifyDone();

@@ -7,6 +7,7 @@ import './panel.css';
 
 keepSettingsLocally(panelLocalSettings);
 startThemeOfCache(pageStore);
-loadSettings().then(() => {
+// A failed load logs itself and leaves the defaults.
+void loadSettings().then(() => {
   createRoot(document.getElementById('root')!).render(<PanelApp />);
 });
