@@ -174,16 +174,13 @@ describe('the dialogs close on Escape as their ✕ or 取消 does', () => {
   it.each([
     [
       'new idea',
-      (close: () => void) => (
-        <NewIdeaDialog draft={draft} onDraftChange={() => {}} onClose={close} onSave={() => {}} saving={false} />
-      ),
+      (close: () => void) => <NewIdeaDialog initialDraft={draft} onClose={close} onSave={() => {}} saving={false} />,
     ],
     [
       'edited idea',
       (close: () => void) => (
         <EditIdeaDialog
-          draft={{ ...draft, status: 'Pending' }}
-          onDraftChange={() => {}}
+          initialDraft={{ ...draft, status: 'Pending' }}
           onClose={close}
           onSave={() => {}}
           saving={false}

@@ -6,6 +6,30 @@ import { keepSettingsLocally, loadSettings, updateSettings } from '../../web/src
 import type { AppSettings, Idea } from '../../web/src/shared/types';
 import { makeIdea } from './fixtures';
 import { deferred, installHostBridge, quietConsole, rejectWith, type BridgeRecorder } from './hostBridge';
+import { observedListEnd } from './observers';
+
+// How often the cards draw (each draw writes its date once) and how often Markdown is parsed.
+const counts = vi.hoisted(() => ({ cardDraws: 0, parses: 0 }));
+vi.mock('../../web/src/panel/ideas/ideaList', async (original) => {
+  const actual = await original<typeof import('../../web/src/panel/ideas/ideaList')>();
+  return {
+    ...actual,
+    formatDateTime: (text: string) => {
+      counts.cardDraws += 1;
+      return actual.formatDateTime(text);
+    },
+  };
+});
+vi.mock('react-markdown', async (original) => {
+  const actual = await original<typeof import('react-markdown')>();
+  return {
+    ...actual,
+    default: (options: Parameters<typeof actual.default>[0]) => {
+      counts.parses += 1;
+      return actual.default(options);
+    },
+  };
+});
 
 let bridge: BridgeRecorder;
 let onRefresh: ReturnType<typeof vi.fn<() => Promise<void>>>;
@@ -508,5 +532,67 @@ describe('ideas view: multi-select', () => {
     await click(confirm);
     expect(ideaCommands().map((call) => call.args.ideaId)).toEqual(['m1', 'm2', 'm1', 'm2', 'm3']);
     expect(bar()).toBeNull();
+  });
+});
+
+describe('ideas view: many ideas', () => {
+  const { reachEnd } = observedListEnd();
+  // Newest first, as the default order shows them; each with a content of its own.
+  const many = (count: number, tag: string) =>
+    Array.from({ length: count }, (_, i) =>
+      makeIdea({
+        id: `${tag}${i}`,
+        title: `${tag} ${i}`,
+        content: `**${tag}** ${i}${i % 2 ? ' odd' : ''}`,
+        updated_at: new Date(Date.UTC(2026, 0, 1, 0, count - i)).toISOString(),
+      }),
+    );
+
+  it('puts its cards in a batch at a time as their end comes into reach; a new search starts again', async () => {
+    const { IDEA_CARD_BATCH } = await import('../../web/src/panel/views/IdeasView');
+    const ideas = many(IDEA_CARD_BATCH * 2 + 5, 'batch');
+    await mount(ideas);
+    expect(cardTitles()).toEqual(ideas.slice(0, IDEA_CARD_BATCH).map((idea) => idea.title));
+    await reachEnd();
+    expect(cards()).toHaveLength(IDEA_CARD_BATCH * 2);
+    await reachEnd();
+    expect(cardTitles()).toEqual(ideas.map((idea) => idea.title));
+    expect($('.ideas-more')).toBeNull();
+
+    typeInto('.search-input', 'odd');
+    expect(cards()).toHaveLength(IDEA_CARD_BATCH);
+    typeInto('.search-input', '');
+    expect(cardTitles()).toEqual(ideas.slice(0, IDEA_CARD_BATCH).map((idea) => idea.title));
+  });
+
+  it('draws no card and parses nothing for a key in a dialog; the split preview parses once a frame', async () => {
+    await mount(many(30, 'keys'));
+    await click($('.fab-add')!);
+    counts.cardDraws = 0;
+    counts.parses = 0;
+    for (const title of ['a', 'ab', 'abc']) typeInto('.modal-title-input', title);
+    for (const content of ['x', 'xy', 'xyz']) typeInto('.md-editor-textarea', content);
+    expect(counts).toEqual({ cardDraws: 0, parses: 0 });
+
+    fireEvent.click(screen.getByText('分屏'));
+    counts.parses = 0;
+    for (const content of ['*keys one*', '*keys one two*', '*keys one two three*']) {
+      typeInto('.md-editor-textarea', content);
+    }
+    await act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
+    expect($('.md-editor-split-preview em')?.textContent).toBe('keys one two three');
+    expect(counts).toEqual({ cardDraws: 0, parses: 1 });
+  });
+
+  it('parses no card again when the search is emptied, and draws only the cards that come back', async () => {
+    const { IDEA_CARD_BATCH } = await import('../../web/src/panel/views/IdeasView');
+    await mount(many(30, 'search'));
+    typeInto('.search-input', 'odd');
+    counts.cardDraws = 0;
+    counts.parses = 0;
+    typeInto('.search-input', '');
+    expect(cards()).toHaveLength(IDEA_CARD_BATCH);
+    // The odd ones among the first batch stayed in the page.
+    expect(counts).toEqual({ cardDraws: IDEA_CARD_BATCH / 2, parses: 0 });
   });
 });

@@ -175,7 +175,7 @@ describe('MdEditor modes', () => {
   const modeButtons = () => [...document.querySelectorAll('.md-mode-btn')];
   const hint = () => document.querySelector('.md-editor-hints .hint')?.textContent;
 
-  it('switches between edit, split and preview with their hints, keeping the value', () => {
+  it('switches between edit, split and preview with their hints, keeping the value', async () => {
     render(<Caller initial="**bold**" />);
     expect(modeButtons().map((b) => [b.textContent, b.classList.contains('active')])).toEqual([
       ['编辑', true],
@@ -190,6 +190,7 @@ describe('MdEditor modes', () => {
     expect(textArea().value).toBe('**bold**');
     expect(document.querySelector('.md-editor-split-preview strong')?.textContent).toBe('bold');
     fireEvent.change(textArea(), { target: { value: '*it*' } });
+    await nextFrame();
     expect(document.querySelector('.md-editor-split-preview em')?.textContent).toBe('it');
 
     fireEvent.click(screen.getByText('预览'));

@@ -1,6 +1,9 @@
 import { cleanup, fireEvent, render } from '@testing-library/react';
+import { Fragment } from 'react';
+import { renderToStaticMarkup } from 'react-dom/server';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MdRenderer } from '../../web/src/panel/markdown/MdRenderer';
+import { markdownRuns } from '../../web/src/panel/markdown/blocks';
+import { LONG_TEXT, MdRenderer, renderedMarkdown } from '../../web/src/panel/markdown/MdRenderer';
 import { truncateByLines } from '../../web/src/panel/markdown/truncate';
 
 afterEach(() => cleanup());
@@ -138,5 +141,54 @@ describe('MdRenderer', () => {
       expect(followed).toEqual([false]);
       expect(scrolled).toEqual([reference.getAttribute('href')!.slice(1)]);
     });
+  });
+});
+
+describe('a long text, rendered a run of blocks at a time', () => {
+  const whole = (text: string) => renderToStaticMarkup(renderedMarkdown(text));
+  const byRuns = (text: string) =>
+    renderToStaticMarkup(
+      <>
+        {markdownRuns(text).map((run, index) => (
+          <Fragment key={index}>
+            {index > 0 && '\n'}
+            {renderedMarkdown(run)}
+          </Fragment>
+        ))}
+      </>,
+    );
+
+  // Each text with how many runs it is cut into: a cut only where the rendering stays the same.
+  it.each([
+    ['paragraphs and headings', '# A\n\npara one\nstill one\n\n## B\n\npara two', 4],
+    ['a loose list stays one list', '- a\n\n- b\n\n  more of b\n\n1. c\n\n2. d\n\nafter', 2],
+    ['a fenced block with blank lines', 'x\n\n```js\nconst a = 1;\n\nconst b = 2;\n```\n\ny', 3],
+    ['a fence closed only by its own kind and length', 'x\n\n````\n```\n\nz\n````\n\n~~~\n\n```\n~~~\n\ny', 4],
+    ['a fence left open runs to the end', 'x\n\n```\n\nnot a paragraph\n\n# nor a heading', 2],
+    ['backquotes in the info text make no fence', 'x\n\n``` a`b\n\ny', 3],
+    ['an indented code block with blank lines', 'x\n\n    code\n\n    more\n\ny', 2],
+    ['a fence inside a list item and a quote', '- a\n  ```\n\n  b\n  ```\n\n> ```\n> c\n\n> d\n\ne', 4],
+    ['quotes, each ended by its blank line', '> a\n\n> b\n>\n> c\n\nd', 3],
+    ['a table', '| a | b |\n|---|---|\n| 1 | 2 |\n\ntext', 2],
+    ['a comment over blank lines', 'x\n\n<!-- a\n\nb -->\n\ny', 3],
+    ['a comment of one line', 'x\n\n<!-- a -->\n\ny', 3],
+    ['a pre element over blank lines', 'x\n\n<pre>\n\n*a*\n\n</pre>\n\ny', 3],
+    ['a link definition keeps the text whole', 'see [x]\n\nmore\n\n[x]: https://example.com', 1],
+    ['a footnote keeps the text whole', 'see[^1]\n\nmore\n\n[^1]: note', 1],
+    ['a thematic break and a setext heading', 'a\n\n***\n\nTitle\n=====\n\nb', 4],
+  ])('%s', (_name, text, runs) => {
+    expect(markdownRuns(text)).toHaveLength(runs);
+    expect(markdownRuns(text).join('\n')).toBe(text);
+    expect(byRuns(text)).toBe(whole(text));
+  });
+
+  it('renders a text longer than the limit as the whole rendering would', () => {
+    const section = (i: number) =>
+      `## 第 ${i} 节\n\n说明 **${i}** 和 \`代码\`\n\n- 一\n- 二\n\n\`\`\`js\nconst n = ${i};\n\n\`\`\`\n\n| a | b |\n|---|---|\n| ${i} | x |\n`;
+    const text = Array.from({ length: Math.ceil(LONG_TEXT / section(0).length) + 40 }, (_, i) => section(i)).join('\n');
+    expect(text.length).toBeGreaterThan(LONG_TEXT);
+    // Without an observer of the scrolling, every run goes in.
+    const root = render(<MdRenderer content={text} />).container;
+    expect(root.firstElementChild!.innerHTML).toBe(whole(text));
   });
 });

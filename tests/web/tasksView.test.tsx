@@ -4,6 +4,7 @@ import { DOUBLE_CLICK_MS } from '../../web/src/panel/views/tasks/useCollapsedCar
 import type { AppSettings, Task } from '../../web/src/shared/types';
 import { makeStep, makeTask } from './fixtures';
 import { deferred, installHostBridge, quietConsole, rejectWith, shownText, type BridgeRecorder } from './hostBridge';
+import { observedListEnd } from './observers';
 
 // 10:17 on Tuesday 10 March 2026 in Shanghai (UTC+8).
 const NOW = new Date('2026-03-10T10:17:00+08:00');
@@ -170,35 +171,7 @@ describe('tasks view', () => {
   });
 
   describe('a long list', () => {
-    // The page's observers, so that a test can bring the end of the list into reach.
-    let observers: { callback: IntersectionObserverCallback; target?: Element; live: boolean }[];
-    beforeEach(() => {
-      observers = [];
-      vi.stubGlobal(
-        'IntersectionObserver',
-        class {
-          entry: (typeof observers)[number];
-          constructor(callback: IntersectionObserverCallback) {
-            this.entry = { callback, live: true };
-            observers.push(this.entry);
-          }
-          observe(target: Element) {
-            this.entry.target = target;
-          }
-          disconnect() {
-            this.entry.live = false;
-          }
-        },
-      );
-    });
-    afterEach(() => vi.unstubAllGlobals());
-    const reachEnd = () =>
-      act(async () => {
-        const live = observers.filter((o) => o.live);
-        expect(live).toHaveLength(1);
-        const [{ callback, target }] = live as [(typeof observers)[number]];
-        callback([{ isIntersecting: true, target } as IntersectionObserverEntry], {} as IntersectionObserver);
-      });
+    const { reachEnd, watching } = observedListEnd();
     const many = (count: number) =>
       Array.from({ length: count }, (_, i) =>
         makeTask({
@@ -218,7 +191,7 @@ describe('tasks view', () => {
       await reachEnd();
       expect(titles()).toEqual(many(count).map((t) => t.title));
       expect(document.querySelector('.tasks-more')).toBeNull();
-      expect(observers.filter((o) => o.live)).toHaveLength(0);
+      expect(watching()).toBe(0);
     });
 
     it('writes a console line for every comparison of the sort, many to one console call', async () => {

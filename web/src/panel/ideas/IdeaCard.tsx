@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import type { Idea } from '../../shared/types';
 import { KeptInside } from '../KeptInside';
 import { MdRenderer } from '../markdown/MdRenderer';
@@ -26,7 +27,9 @@ function ideaPreview(content: string) {
   return <MdRenderer content={content} truncate={PREVIEW_LENGTH} />;
 }
 
-export function IdeaCard({
+// A card draws again only when its own properties change: the view passes the same idea object and
+// the same handlers for as long as they stay the same.
+export const IdeaCard = memo(function IdeaCard({
   idea,
   listMode,
   multiSelect,
@@ -90,4 +93,4 @@ export function IdeaCard({
       </div>
     </div>
   );
-}
+});

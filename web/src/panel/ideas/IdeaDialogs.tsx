@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { useDialog } from '../../shared/dialog';
 import type { IdeaStatus } from '../../shared/types';
 import { MdEditor } from '../markdown/MdEditor';
@@ -55,19 +55,27 @@ function Actions({ onClose, onSave, disabled }: { onClose: () => void; onSave: (
   );
 }
 
+// The inputs live in the dialog: a key typed there redraws the dialog alone, not the view behind it.
 interface DialogProps<Draft> {
-  draft: Draft;
-  onDraftChange: (patch: Partial<Draft>) => void;
-  onClose: () => void;
-  onSave: () => void;
+  initialDraft: Draft;
+  // Told the inputs as they are when the dialog closes without saving.
+  onClose: (draft: Draft) => void;
+  onSave: (draft: Draft) => void;
   saving: boolean;
+}
+
+function useDraft<Draft>(initial: Draft): [Draft, (patch: Partial<Draft>) => void] {
+  const [draft, setDraft] = useState(initial);
+  return [draft, (patch) => setDraft((current) => ({ ...current, ...patch }))];
 }
 
 export const isBlank = (text: string) => text.trim() === '';
 
-export function NewIdeaDialog({ draft, onDraftChange, onClose, onSave, saving }: DialogProps<IdeaDraft>) {
+export function NewIdeaDialog({ initialDraft, onClose, onSave, saving }: DialogProps<IdeaDraft>) {
+  const [draft, onDraftChange] = useDraft(initialDraft);
+  const close = () => onClose(draft);
   return (
-    <IdeaDialogFrame heading="记录想法" onClose={onClose}>
+    <IdeaDialogFrame heading="记录想法" onClose={close}>
       <input
         className="modal-title-input"
         placeholder="标题"
@@ -84,14 +92,20 @@ export function NewIdeaDialog({ draft, onDraftChange, onClose, onSave, saving }:
           onChange={(event) => onDraftChange({ tags: event.target.value })}
         />
       </div>
-      <Actions onClose={onClose} onSave={onSave} disabled={saving || isBlank(draft.title) || isBlank(draft.content)} />
+      <Actions
+        onClose={close}
+        onSave={() => onSave(draft)}
+        disabled={saving || isBlank(draft.title) || isBlank(draft.content)}
+      />
     </IdeaDialogFrame>
   );
 }
 
-export function EditIdeaDialog({ draft, onDraftChange, onClose, onSave, saving }: DialogProps<EditedIdeaDraft>) {
+export function EditIdeaDialog({ initialDraft, onClose, onSave, saving }: DialogProps<EditedIdeaDraft>) {
+  const [draft, onDraftChange] = useDraft(initialDraft);
+  const close = () => onClose(draft);
   return (
-    <IdeaDialogFrame onClose={onClose}>
+    <IdeaDialogFrame onClose={close}>
       <input
         className="modal-title-input"
         placeholder="标题"
@@ -118,7 +132,7 @@ export function EditIdeaDialog({ draft, onDraftChange, onClose, onSave, saving }
         />
       </div>
       <ContentEditor value={draft.content} onChange={(content) => onDraftChange({ content })} />
-      <Actions onClose={onClose} onSave={onSave} disabled={saving} />
+      <Actions onClose={close} onSave={() => onSave(draft)} disabled={saving} />
     </IdeaDialogFrame>
   );
 }

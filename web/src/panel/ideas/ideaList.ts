@@ -36,34 +36,63 @@ const instant = (text: string) => {
   return Number.isNaN(time) ? 0 : time;
 };
 
-function keyDifference(a: Idea, b: Idea, sortBy: string): number {
+// The key each idea is sorted by, read once per idea and sort: a comparison of texts or instants.
+function sortKey(idea: Idea, sortBy: string): number | string {
   switch (sortBy) {
     case 'updated_at':
-      return instant(a.updated_at) - instant(b.updated_at);
+      return instant(idea.updated_at);
     case 'created_at':
-      return instant(a.created_at) - instant(b.created_at);
+      return instant(idea.created_at);
     case 'content':
-      return contentCollator.compare(a.content, b.content);
+      return idea.content;
     default:
       return 0;
   }
 }
 
-// Case-insensitive search over contents and tags (never titles), then the tag filter; then a stable
-// sort, which keeps the stored order among equals.
-export function visibleIdeas(ideas: readonly Idea[], filter: IdeaFilter, order: IdeaOrder): Idea[] {
-  const query = filter.query.toLowerCase();
-  const passes = (idea: Idea) =>
-    (idea.content.toLowerCase().includes(query) || idea.tags.some((tag) => tag.toLowerCase().includes(query))) &&
-    (filter.tag === null || idea.tags.includes(filter.tag));
+function keyDifference(a: number | string, b: number | string): number {
+  return typeof a === 'string' && typeof b === 'string' ? contentCollator.compare(a, b) : Number(a) - Number(b);
+}
+
+// A stable sort, which keeps the stored order among equals. Sorting first and filtering after gives
+// the same list as the other way round, so a view sorts once per list and filters per key.
+export function sortIdeas(ideas: readonly Idea[], order: IdeaOrder): Idea[] {
   const direction = order.sortOrder === 'asc' ? 1 : -1;
-  return ideas.filter(passes).sort((a, b) => {
+  const keyed = ideas.map((idea) => ({ idea, key: sortKey(idea, order.sortBy) }));
+  keyed.sort((a, b) => {
     if (order.completedLast) {
-      const byStatus = (STATUS_POSITION[a.status] ?? 0) - (STATUS_POSITION[b.status] ?? 0);
+      const byStatus = (STATUS_POSITION[a.idea.status] ?? 0) - (STATUS_POSITION[b.idea.status] ?? 0);
       if (byStatus !== 0) return byStatus;
     }
-    return direction * keyDifference(a, b, order.sortBy);
+    return direction * keyDifference(a.key, b.key);
   });
+  return keyed.map((entry) => entry.idea);
+}
+
+// Each idea's content and tags lower-cased once: the search reads them at every key.
+const lowered = new WeakMap<Idea, { content: string; tags: string[] }>();
+function lowerCased(idea: Idea) {
+  let texts = lowered.get(idea);
+  if (texts === undefined) {
+    texts = { content: idea.content.toLowerCase(), tags: idea.tags.map((tag) => tag.toLowerCase()) };
+    lowered.set(idea, texts);
+  }
+  return texts;
+}
+
+// Case-insensitive search over contents and tags (never titles), then the tag filter.
+export function filterIdeas(ideas: readonly Idea[], filter: IdeaFilter): Idea[] {
+  const query = filter.query.toLowerCase();
+  return ideas.filter((idea) => {
+    if (filter.tag !== null && !idea.tags.includes(filter.tag)) return false;
+    if (query === '') return true;
+    const texts = lowerCased(idea);
+    return texts.content.includes(query) || texts.tags.some((tag) => tag.includes(query));
+  });
+}
+
+export function visibleIdeas(ideas: readonly Idea[], filter: IdeaFilter, order: IdeaOrder): Idea[] {
+  return filterIdeas(sortIdeas(ideas, order), filter);
 }
 
 // Every tag once, by UTF-16 code units: upper-case Latin before lower-case, Latin before Chinese.

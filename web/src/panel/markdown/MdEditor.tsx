@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
 import {
   BOLD,
   FORMAT_ACTIONS,
@@ -10,7 +10,7 @@ import {
   type FormatAction,
   type TextEdit,
 } from './formatActions';
-import { MdRenderer } from './MdRenderer';
+import { LONG_TEXT, MdRenderer } from './MdRenderer';
 import './markdown.css';
 
 export type EditorMode = 'edit' | 'split' | 'preview';
@@ -31,6 +31,36 @@ const MODES: readonly { mode: EditorMode; label: string; hint: string }[] = [
 ];
 
 const SHORTCUTS: Readonly<Record<string, FormatAction>> = { b: BOLD, i: ITALIC, k: TODO };
+
+// How long the typing must pause before the split preview of a long text follows it.
+export const LONG_PREVIEW_PAUSE_MS = 150;
+
+// The text the split preview shows: it follows the value on the next frame, once however many keys
+// came in that frame, and for a long text once the typing pauses, so that the keys never wait for it.
+function useFollowingPreview(value: string, following: boolean): string {
+  const [shown, setShown] = useState(value);
+  const [wasFollowing, setWasFollowing] = useState(following);
+  // Switched to the split mode: the preview starts from the text as it is.
+  if (following !== wasFollowing) {
+    setWasFollowing(following);
+    if (following) setShown(value);
+  }
+  useEffect(() => {
+    if (!following || shown === value) return;
+    let frame = 0;
+    const timer = setTimeout(
+      () => {
+        frame = requestAnimationFrame(() => setShown(value));
+      },
+      value.length > LONG_TEXT ? LONG_PREVIEW_PAUSE_MS : 0,
+    );
+    return () => {
+      clearTimeout(timer);
+      cancelAnimationFrame(frame);
+    };
+  }, [value, following, shown]);
+  return following ? shown : value;
+}
 
 export function MdEditor({
   value,
@@ -94,8 +124,13 @@ export function MdEditor({
 
   const handleChange = (event: ChangeEvent<HTMLTextAreaElement>) => onChange(event.target.value);
 
+  const previewText = useFollowingPreview(value, mode === 'split');
   const preview =
-    value.trim() === '' ? <div className="preview-placeholder">{placeholder}</div> : <MdRenderer content={value} />;
+    mode === 'edit' ? null : previewText.trim() === '' ? (
+      <div className="preview-placeholder">{placeholder}</div>
+    ) : (
+      <MdRenderer content={previewText} />
+    );
 
   const textAreaOf = (style?: { minHeight: string }) => (
     <textarea

@@ -1,7 +1,9 @@
-import { memo, type MouseEvent } from 'react';
+import { Fragment, memo, useMemo, useState, type MouseEvent, type ReactElement } from 'react';
 import Markdown from 'react-markdown';
 import rehypeHighlight from 'rehype-highlight';
 import remarkGfm from 'remark-gfm';
+import { useMoreWhenNear } from '../useMoreWhenNear';
+import { markdownRuns } from './blocks';
 import { truncateByLines } from './truncate';
 import './markdown.css';
 
@@ -12,8 +14,38 @@ export interface MdRendererProps {
   truncate?: number;
 }
 
+// One highlighter for every rendering: made per rendering, it registered all its languages anew each
+// time, most of what a card's preview cost.
+const highlight = rehypeHighlight();
 const remarkPlugins = [remarkGfm];
-const rehypePlugins = [rehypeHighlight];
+const rehypePlugins = [() => highlight];
+
+// The rendered trees by their text, the most recently used last: a card or a run of a long text shown
+// again is not parsed again. Bounded by the length of the texts kept.
+const rendered = new Map<string, ReactElement>();
+const RENDERED_KEPT_CHARS = 4_000_000;
+let renderedChars = 0;
+
+export function renderedMarkdown(text: string): ReactElement {
+  let tree = rendered.get(text);
+  if (tree === undefined) {
+    tree = Markdown({ children: text, remarkPlugins, rehypePlugins }) as ReactElement;
+    renderedChars += text.length;
+    for (const [oldest] of rendered) {
+      if (renderedChars <= RENDERED_KEPT_CHARS) break;
+      rendered.delete(oldest);
+      renderedChars -= oldest.length;
+    }
+  } else {
+    rendered.delete(text);
+  }
+  rendered.set(text, tree);
+  return tree;
+}
+
+// Longer texts are rendered a run of blocks at a time (blocks.ts), and put in a part at a time.
+export const LONG_TEXT = 20_000;
+const RUNS_BATCH_CHARS = 16_000;
 
 // Addresses the host hands to the default application when a link to them is followed.
 const OUTSIDE = /^(https?:|mailto:)/i;
@@ -45,6 +77,41 @@ function keepPageInPlace(event: MouseEvent<HTMLElement>) {
   }
 }
 
+const Run = memo(function Run({ text }: { text: string }) {
+  return renderedMarkdown(text);
+});
+
+// Each run keyed by its text, so that a change elsewhere leaves it in place untouched.
+function keyedRuns(text: string): { key: string; text: string }[] {
+  const seen = new Map<string, number>();
+  return markdownRuns(text).map((run) => {
+    const count = seen.get(run) ?? 0;
+    seen.set(run, count + 1);
+    return { key: `${count}:${run}`, text: run };
+  });
+}
+
+function LongMarkdown({ text }: { text: string }) {
+  const runs = useMemo(() => keyedRuns(text), [text]);
+  const [budget, setBudget] = useState(RUNS_BATCH_CHARS);
+  let shown = 0;
+  for (let chars = 0; shown < runs.length && chars < budget; ++shown) chars += runs[shown]!.text.length;
+  const hasMore = shown < runs.length;
+  const marker = useMoreWhenNear(hasMore, budget, () => setBudget((chars) => chars + RUNS_BATCH_CHARS));
+  return (
+    <>
+      {runs.slice(0, shown).map((run, index) => (
+        // Whole, the rendering has a line break between its blocks too.
+        <Fragment key={run.key}>
+          {index > 0 && '\n'}
+          <Run text={run.text} />
+        </Fragment>
+      ))}
+      {hasMore && <div ref={marker} />}
+    </>
+  );
+}
+
 // The same properties render the same tree: a redraw of the caller (a key typed in a dialog over
 // the cards) parses nothing again.
 export const MdRenderer = memo(function MdRenderer({ content, className = '', truncate }: MdRendererProps) {
@@ -52,9 +119,7 @@ export const MdRenderer = memo(function MdRenderer({ content, className = '', tr
   if (text.trim() === '') return <span className={classes('md-empty', className)}>无内容</span>;
   return (
     <div className={classes('md-renderer', className)} onClick={keepPageInPlace}>
-      <Markdown remarkPlugins={remarkPlugins} rehypePlugins={rehypePlugins}>
-        {text}
-      </Markdown>
+      {text.length > LONG_TEXT ? <LongMarkdown text={text} /> : renderedMarkdown(text)}
     </div>
   );
 });

@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import {
   apiCreateIdea,
   apiDeleteIdea,
@@ -13,9 +13,10 @@ import { reportFailedChange } from '../failedChange';
 import { ConfirmDialog } from '../ideas/ConfirmDialog';
 import { EditIdeaDialog, NewIdeaDialog, isBlank, type EditedIdeaDraft, type IdeaDraft } from '../ideas/IdeaDialogs';
 import { IdeaCard } from '../ideas/IdeaCard';
-import { collectTags, parseTags, visibleIdeas, type IdeaOrder, type IdeasViewMode } from '../ideas/ideaList';
+import { collectTags, filterIdeas, parseTags, sortIdeas, type IdeaOrder, type IdeasViewMode } from '../ideas/ideaList';
 import { useQuietInFlight } from '../ideas/useQuietInFlight';
 import { useSidewaysWheel } from '../ideas/useSidewaysWheel';
+import { useMoreWhenNear } from '../useMoreWhenNear';
 import '../ideas/ideas.css';
 
 export interface IdeasViewProps {
@@ -26,6 +27,10 @@ export interface IdeasViewProps {
 type PendingDelete = { type: 'single'; id: string } | { type: 'batch' };
 
 const EMPTY_DRAFT: IdeaDraft = { title: '', content: '', tags: '' };
+
+// Cards enter the page a batch at a time as the view is scrolled toward its end, the visible ones
+// first: four rows of the grid, a little more than the view shows.
+export const IDEA_CARD_BATCH = 12;
 
 // The settings as they were when the view was mounted; a change reaches the view at its next mount.
 function readIdeaSettings(settings: PageSettings): { viewMode: IdeasViewMode; order: IdeaOrder } {
@@ -45,9 +50,10 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
   const [searchQuery, setSearchQuery] = useState('');
   const [selectedTag, setSelectedTag] = useState<string | null>(null);
   const [newOpen, setNewOpen] = useState(false);
-  const [newDraft, setNewDraft] = useState<IdeaDraft>(EMPTY_DRAFT);
+  // The new-idea dialog's inputs while it is closed, for its next opening; the dialog keeps them itself
+  // while it is open.
+  const keptNewDraft = useRef<IdeaDraft>(EMPTY_DRAFT);
   const [editingIdea, setEditingIdea] = useState<Idea | null>(null);
-  const [editDraft, setEditDraft] = useState<EditedIdeaDraft>({ ...EMPTY_DRAFT, status: 'Pending' });
   const [openCardMenu, setOpenCardMenu] = useState<string | null>(null);
   const [multiSelectMode, setMultiSelectMode] = useState(false);
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
@@ -64,8 +70,28 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
   const tagBar = useRef<HTMLDivElement>(null);
   useSidewaysWheel(tagBar);
 
+  const [cardLimit, setCardLimit] = useState(IDEA_CARD_BATCH);
+
   const tags = useMemo(() => collectTags(ideas), [ideas]);
-  const visible = visibleIdeas(ideas, { query: searchQuery, tag: selectedTag }, order);
+  const sorted = useMemo(() => sortIdeas(ideas, order), [ideas, order]);
+  const visible = useMemo(
+    () => filterIdeas(sorted, { query: searchQuery, tag: selectedTag }),
+    [sorted, searchQuery, selectedTag],
+  );
+  const selected = useMemo(() => new Set(selectedIds), [selectedIds]);
+  const cards = visible.length > cardLimit ? visible.slice(0, cardLimit) : visible;
+  const hasMore = cards.length < visible.length;
+  const moreMarker = useMoreWhenNear(hasMore, cardLimit, () => setCardLimit((limit) => limit + IDEA_CARD_BATCH));
+
+  // Another filter shows its first cards first.
+  const search = (query: string) => {
+    setSearchQuery(query);
+    setCardLimit(IDEA_CARD_BATCH);
+  };
+  const filterByTag = (tag: string | null) => {
+    setSelectedTag(tag);
+    setCardLimit(IDEA_CARD_BATCH);
+  };
 
   const toggleMultiSelect = () => {
     setMultiSelectMode((on) => !on);
@@ -75,39 +101,63 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
     setMultiSelectMode(false);
     setSelectedIds([]);
   };
-  const toggleSelected = (id: string) =>
-    setSelectedIds((ids) => (ids.includes(id) ? ids.filter((other) => other !== id) : [...ids, id]));
+  const toggleSelected = useCallback(
+    (id: string) => setSelectedIds((ids) => (ids.includes(id) ? ids.filter((other) => other !== id) : [...ids, id])),
+    [],
+  );
   const toggleSelectAll = () =>
     setSelectedIds(selectedIds.length === visible.length ? [] : visible.map((idea) => idea.id));
 
-  const openEditor = (idea: Idea) => {
-    setEditingIdea(idea);
-    setEditDraft({ title: idea.title, content: idea.content, tags: idea.tags.join(', '), status: idea.status });
-  };
-  const activateCard = (idea: Idea) => (multiSelectMode ? toggleSelected(idea.id) : openEditor(idea));
+  // The cards' handlers stay the same objects from render to render, so a card draws again only when
+  // its own idea, selection or menu changes.
+  const multiSelectOn = useRef(multiSelectMode);
+  multiSelectOn.current = multiSelectMode;
+  const activateCard = useCallback(
+    (idea: Idea) => (multiSelectOn.current ? toggleSelected(idea.id) : setEditingIdea(idea)),
+    [toggleSelected],
+  );
+  const toggleCardMenu = useCallback((id: string) => setOpenCardMenu((open) => (open === id ? null : id)), []);
+  const closeCardMenu = useCallback(() => setOpenCardMenu(null), []);
+  const askDelete = useCallback((id: string) => setPendingDelete({ type: 'single', id }), []);
 
-  const saveNewIdea = () =>
+  const editDraft = useMemo<EditedIdeaDraft | null>(
+    () =>
+      editingIdea && {
+        title: editingIdea.title,
+        content: editingIdea.content,
+        tags: editingIdea.tags.join(', '),
+        status: editingIdea.status,
+      },
+    [editingIdea],
+  );
+
+  const closeNewIdea = (draft: IdeaDraft) => {
+    keptNewDraft.current = draft;
+    setNewOpen(false);
+  };
+
+  const saveNewIdea = (draft: IdeaDraft) =>
     runCreate(async () => {
-      if (isBlank(newDraft.title) || isBlank(newDraft.content)) return;
-      const parsed = parseTags(newDraft.tags);
+      if (isBlank(draft.title) || isBlank(draft.content)) return;
+      const parsed = parseTags(draft.tags);
       await apiCreateIdea({
-        title: newDraft.title,
-        content: newDraft.content,
+        title: draft.title,
+        content: draft.content,
         ...(parsed.length > 0 ? { tags: parsed } : {}),
       });
-      setNewDraft(EMPTY_DRAFT);
+      keptNewDraft.current = EMPTY_DRAFT;
       setNewOpen(false);
       void onRefresh();
     });
 
-  const saveEditedIdea = () =>
+  const saveEditedIdea = (draft: EditedIdeaDraft) =>
     runEdit(async () => {
       if (!editingIdea) return;
       const id = editingIdea.id;
-      if (!isBlank(editDraft.title)) await apiUpdateIdeaTitle(id, editDraft.title);
-      if (!isBlank(editDraft.content)) await apiUpdateIdeaContent(id, editDraft.content);
-      if (editDraft.status !== editingIdea.status) await apiUpdateIdeaStatus(id, editDraft.status);
-      await apiUpdateIdeaTags(id, parseTags(editDraft.tags));
+      if (!isBlank(draft.title)) await apiUpdateIdeaTitle(id, draft.title);
+      if (!isBlank(draft.content)) await apiUpdateIdeaContent(id, draft.content);
+      if (draft.status !== editingIdea.status) await apiUpdateIdeaStatus(id, draft.status);
+      await apiUpdateIdeaTags(id, parseTags(draft.tags));
       setEditingIdea(null);
       void onRefresh();
     });
@@ -140,10 +190,10 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
             className="search-input"
             placeholder="搜索想法..."
             value={searchQuery}
-            onChange={(event) => setSearchQuery(event.target.value)}
+            onChange={(event) => search(event.target.value)}
           />
           {searchQuery !== '' && (
-            <span className="clear-search" onClick={() => setSearchQuery('')}>
+            <span className="clear-search" onClick={() => search('')}>
               ✕
             </span>
           )}
@@ -156,7 +206,7 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
         <div className="tag-scroll-container thin-scrollbar" ref={tagBar}>
           <button
             className={selectedTag === null ? 'tag-filter-item active' : 'tag-filter-item'}
-            onClick={() => setSelectedTag(null)}
+            onClick={() => filterByTag(null)}
           >
             全部
           </button>
@@ -164,7 +214,7 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
             <button
               key={tag}
               className={tag === selectedTag ? 'tag-filter-item active' : 'tag-filter-item'}
-              onClick={() => setSelectedTag(tag === selectedTag ? null : tag)}
+              onClick={() => filterByTag(tag === selectedTag ? null : tag)}
             >
               {tag}
             </button>
@@ -199,21 +249,22 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
           </div>
         ) : (
           <div className={viewMode === 'grid' ? 'ideas-grid-container' : 'ideas-list-container'}>
-            {visible.map((idea) => (
+            {cards.map((idea) => (
               <IdeaCard
                 key={idea.id}
                 idea={idea}
                 listMode={viewMode === 'list'}
                 multiSelect={multiSelectMode}
-                selected={selectedIds.includes(idea.id)}
+                selected={selected.has(idea.id)}
                 menuOpen={openCardMenu === idea.id}
                 onActivate={activateCard}
                 onToggleSelected={toggleSelected}
-                onToggleMenu={(id) => setOpenCardMenu((open) => (open === id ? null : id))}
-                onCloseMenu={() => setOpenCardMenu(null)}
-                onAskDelete={(id) => setPendingDelete({ type: 'single', id })}
+                onToggleMenu={toggleCardMenu}
+                onCloseMenu={closeCardMenu}
+                onAskDelete={askDelete}
               />
             ))}
+            {hasMore && <div ref={moreMarker} className="ideas-more" />}
           </div>
         )}
       </div>
@@ -224,19 +275,17 @@ export function IdeasView({ ideas, onRefresh }: IdeasViewProps) {
       </div>
       {newOpen && (
         <NewIdeaDialog
-          draft={newDraft}
-          onDraftChange={(patch) => setNewDraft((draft) => ({ ...draft, ...patch }))}
-          onClose={() => setNewOpen(false)}
-          onSave={() => void saveNewIdea()}
+          initialDraft={keptNewDraft.current}
+          onClose={closeNewIdea}
+          onSave={(draft) => void saveNewIdea(draft)}
           saving={creating}
         />
       )}
-      {editingIdea && (
+      {editDraft && (
         <EditIdeaDialog
-          draft={editDraft}
-          onDraftChange={(patch) => setEditDraft((draft) => ({ ...draft, ...patch }))}
+          initialDraft={editDraft}
           onClose={() => setEditingIdea(null)}
-          onSave={() => void saveEditedIdea()}
+          onSave={(draft) => void saveEditedIdea(draft)}
           saving={editing}
         />
       )}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react';
 import { apiAddStep, apiUpdateTaskStatus } from '../../shared/commandClient';
 import { useSettingsOnceAtMount } from '../../shared/settings';
 import type { StepStatus, Task } from '../../shared/types';
@@ -7,6 +7,7 @@ import { reportFailedChange } from '../failedChange';
 import { StatusMenu } from '../dialogs/StatusMenu';
 import { TaskAndStepDialogs } from '../dialogs/TaskAndStepDialogs';
 import { useTaskDialogs } from '../dialogs/useTaskDialogs';
+import { useMoreWhenNear } from '../useMoreWhenNear';
 import { FloatingButtons } from './tasks/FloatingButtons';
 import { TaskCard } from './tasks/TaskCard';
 import { toInputTime } from './tasks/taskTimes';
@@ -23,20 +24,8 @@ export interface TasksViewProps {
 const TASK_DESCRIPTION_PLACEHOLDER = '输入任务描述（可选，支持 Markdown）...';
 const STEP_DESCRIPTION_PLACEHOLDER = '输入步骤描述（可选，支持 Markdown）...';
 
-// Cards enter the page a batch at a time as the list is scrolled toward its end, so that a list of
-// thousands does not hold every card's elements at once.
+// Cards enter the page a batch at a time as the list is scrolled toward its end.
 export const CARD_BATCH = 20;
-// How far below the visible part of the list the next batch is put in already.
-const CARD_LOOKAHEAD = '800px';
-
-// The nearest ancestor that scrolls, the page itself when none does.
-function scrollingAncestor(element: Element): Element | null {
-  for (let node = element.parentElement; node !== null; node = node.parentElement) {
-    const overflow = getComputedStyle(node).overflowY;
-    if (overflow === 'auto' || overflow === 'scroll') return node;
-  }
-  return null;
-}
 
 export function TasksView({ tasks, onRefresh }: TasksViewProps) {
   const { collapsed, clickTitle, cancelToggles } = useCollapsedCards();
@@ -45,7 +34,6 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
   const [stepStrikethrough, setStepStrikethrough] = useState(true);
   const { cardMenu, setCardMenu, taskMenu, setTaskMenu, stepMenu, setStepMenu, moreOpen, setMoreOpen } = useTaskMenus();
   const [cardLimit, setCardLimit] = useState(CARD_BATCH);
-  const moreMarker = useRef<HTMLDivElement>(null);
 
   useSettingsOnceAtMount((stored) => {
     setShowCompleted(Boolean(stored.show_completed));
@@ -119,19 +107,7 @@ export function TasksView({ tasks, onRefresh }: TasksViewProps) {
   const cards = shown.length > cardLimit ? shown.slice(0, cardLimit) : shown;
   const hasMore = cards.length < shown.length;
 
-  useEffect(() => {
-    const marker = moreMarker.current;
-    if (!hasMore || marker === null) return;
-    // A new observer for each batch reports at once whether the marker is still in reach.
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((entry) => entry.isIntersecting)) setCardLimit((limit) => limit + CARD_BATCH);
-      },
-      { root: scrollingAncestor(marker), rootMargin: `0px 0px ${CARD_LOOKAHEAD} 0px` },
-    );
-    observer.observe(marker);
-    return () => observer.disconnect();
-  }, [hasMore, cardLimit]);
+  const moreMarker = useMoreWhenNear(hasMore, cardLimit, () => setCardLimit((limit) => limit + CARD_BATCH));
 
   return (
     <div className="tasks-view">
