@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int answers = 0;
   Reply reply([&](CommandAnswer answer) {
     ++answers;
-    const auto value = parse_json_value(answer.json);
+    const auto value = parse_json_value(answer_text(answer));
     require(value.ok());
     require(answer.resolved || value.value().is_string());
   });

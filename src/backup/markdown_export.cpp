@@ -80,13 +80,13 @@ std::string task_markdown(const Task& task, const UtcTime& export_time) {
 }
 
 Status save_tasks_as_markdown(AppState& state, const std::filesystem::path& path, const Clock& clock) {
-  auto tasks = state.tasks.lock();
+  auto tasks = state.tasks.read_lock();
   return write_named_file(path, tasks_markdown(*tasks, clock()));
 }
 
 Status save_task_as_markdown(AppState& state, const std::filesystem::path& path, std::string_view task_id,
                              const Clock& clock) {
-  auto tasks = state.tasks.lock();
+  auto tasks = state.tasks.read_lock();
   const UtcTime export_time = clock();
   auto task = std::find_if(tasks->begin(), tasks->end(), [&](const Task& t) { return t.id == task_id; });
   if (task == tasks->end()) return Error{"Task not found"};

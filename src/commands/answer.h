@@ -1,6 +1,5 @@
 #pragma once
 // Turning a body's result into the call's answer: compact JSON to resolve, an error text to reject.
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -12,7 +11,6 @@
 #include "commands/command_shape.h"
 #include "commands/dispatcher.h"
 #include "commands/shell.h"
-#include "records/huge_pages.h"
 #include "records/idea.h"
 #include "records/json_writer.h"
 #include "records/result.h"
@@ -38,24 +36,8 @@ void write_answer(std::string& out, const LogicalPoint& point);
 
 CommandAnswer answer(const Status& status);
 
-// A body that built its answer itself (the lists, written under their lock).
+// A body that built its answer itself (the lists, see list_answer.h).
 inline CommandAnswer answer(CommandAnswer given) { return given; }
-
-// A whole list answered straight from the list, which the caller holds locked: never copied first.
-template <class T>
-CommandAnswer list_answer(const std::vector<T>& list, void (*write_list)(JsonWriter&, const std::vector<T>&)) {
-  // The last answer's length, so that a long text is not copied again each time it grows.
-  static std::atomic<std::size_t> last_length{0};
-  CommandAnswer answered;
-  answered.list = true;
-  answered.json.reserve(last_length.load(std::memory_order_relaxed) + 4096);
-  advise_huge_pages(answered.json.data(), answered.json.capacity());
-  JsonWriter writer(answered.json, JsonWriter::Layout::Compact);
-  writer.mark_cuts(answered.commas, 0);
-  write_list(writer, list);
-  last_length.store(answered.json.size(), std::memory_order_relaxed);
-  return answered;
-}
 
 template <class T>
 CommandAnswer answer(const Result<T>& result) {

@@ -3,15 +3,13 @@
 #include "commands/answer.h"
 #include "commands/attachment_files.h"
 #include "commands/command_table.h"
+#include "commands/list_answer.h"
 #include "commands/record_changes.h"
 #include "commands/uuid.h"
 
 namespace pindle {
 
-CommandAnswer get_ideas(AppState& state) {
-  auto ideas = state.ideas.lock();
-  return list_answer(*ideas, write_idea_list);
-}
+CommandAnswer get_ideas(AppState& state) { return list_answer(state.ideas); }
 
 Result<Idea> create_idea(AppState& state, std::string title, std::string content,
                          std::optional<std::vector<std::string>> tags) {

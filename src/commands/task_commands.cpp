@@ -5,15 +5,13 @@
 #include "commands/answer.h"
 #include "commands/command_table.h"
 #include "commands/console.h"
+#include "commands/list_answer.h"
 #include "commands/record_changes.h"
 #include "commands/uuid.h"
 
 namespace pindle {
 
-CommandAnswer get_tasks(AppState& state) {
-  auto tasks = state.tasks.lock();
-  return list_answer(*tasks, write_task_list);
-}
+CommandAnswer get_tasks(AppState& state) { return list_answer(state.tasks); }
 
 Result<Task> create_task(AppState& state, std::string_view title, const std::optional<std::string>& start_time,
                          const std::optional<std::string>& end_time, const std::optional<std::string>& description) {

@@ -34,14 +34,27 @@ std::string bridge_script() {
   // Elements are shared between the lists a page gets; pages read them and never change them.
   const keptLists = new Map();
   const keptPerCommand = {kept_per_command};
+  const piecesAhead = {pieces_ahead};
 
   async function listAnswer(cmd, held) {{
     const [name, count, basisName] = held.split(';');
     const basis = basisName === '' ? null : (keptLists.get(cmd) || []).find((kept) => kept.name === basisName);
     if (basisName !== '' && !basis) throw 'the kept list is gone';
+    // A few pieces asked ahead: the program writes the next while this one is parsed.
+    const pieceCount = Number(count);
+    const asked = [];
+    const ask = (index) => {{
+      if (index >= pieceCount) return;
+      asked[index] = askPiece(name + ';' + index);
+      asked[index].catch(() => {{}});
+    }};
+    for (let index = 0; index < piecesAhead; ++index) ask(index);
     const list = [];
-    for (let index = 0; index < Number(count); ++index) {{
-      for (const item of JSON.parse(await askPiece(name + ';' + index))) {{
+    for (let index = 0; index < pieceCount; ++index) {{
+      const text = await asked[index];
+      asked[index] = undefined;
+      ask(index + piecesAhead);
+      for (const item of JSON.parse(text)) {{
         if (basis && typeof item === 'number') {{
           if (item >= basis.list.length) throw 'the kept list is shorter than its answer';
           list.push(basis.list[item]);
@@ -171,7 +184,8 @@ std::string bridge_script() {
 )js",
                      fmt::arg("handler", fmt::format("'{}'", bridge_handler_name)),
                      fmt::arg("pieces", fmt::format("'{}'", bridge_piece_handler_name)),
-                     fmt::arg("kept_per_command", HeldAnswers::kept_lists_per_command));
+                     fmt::arg("kept_per_command", HeldAnswers::kept_lists_per_command),
+                     fmt::arg("pieces_ahead", HeldAnswers::pieces_asked_ahead));
 }
 
 }  // namespace pindle

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <sys/random.h>
-#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
@@ -78,40 +77,22 @@ void append_ascii_json(std::string& out, std::string_view text) {
   }
 }
 
-bool starts_a_number(char c) { return c == '-' || (c >= '0' && c <= '9'); }
-
 }  // namespace
 
-HeldAnswers::Digest HeldAnswers::digest_of(std::string_view json, std::size_t begin, std::size_t end) {
-  const XXH128_hash_t hash = XXH3_128bits(json.data() + begin, end - begin);
-  return Digest{hash.high64, hash.low64};
-}
-
-std::vector<HeldAnswers::Element> HeldAnswers::list_elements(std::string_view json,
-                                                             const std::vector<std::size_t>& commas) {
-  std::vector<Element> elements;
-  // "[]" holds no element, where "[x]" holds one and no comma.
-  if (json.size() <= 2) return elements;
-  elements.reserve(commas.size() + 1);
-  std::size_t begin = 1;
-  const auto add = [&](std::size_t end) {
-    elements.push_back(Element{begin, end, sent_whole, digest_of(json, begin, end)});
-    begin = end + 1;
-  };
-  for (const std::size_t comma : commas) add(comma);
-  add(json.size() - 1);
-  return elements;
-}
-
-void HeldAnswers::point_into(const KeptList& basis, std::vector<Element>& elements) {
-  for (Element& element : elements) {
-    const auto found =
-        std::lower_bound(basis.digests.begin(), basis.digests.end(), std::pair<Digest, std::size_t>{element.digest, 0});
-    if (found != basis.digests.end() && found->first == element.digest) element.kept_index = found->second;
+std::vector<std::size_t> HeldAnswers::kept_indexes(const KeptList* basis,
+                                                   const std::vector<ListAnswer::Element>& elements) {
+  std::vector<std::size_t> indexes(elements.size(), sent_whole);
+  if (basis == nullptr) return indexes;
+  for (std::size_t at = 0; at < elements.size(); ++at) {
+    const auto found = std::lower_bound(basis->digests.begin(), basis->digests.end(),
+                                        std::pair<Digest, std::size_t>{elements[at].digest, 0});
+    if (found != basis->digests.end() && found->first == elements[at].digest) indexes[at] = found->second;
   }
+  return indexes;
 }
 
-std::vector<std::size_t> HeldAnswers::piece_starts(const std::vector<Element>& elements) {
+std::vector<std::size_t> HeldAnswers::piece_starts(const std::vector<ListAnswer::Element>& elements,
+                                                   const std::vector<std::size_t>& kept_indexes) {
   std::vector<std::size_t> starts{0};
   std::size_t length = 0;
   for (std::size_t index = 0; index < elements.size(); ++index) {
@@ -119,10 +100,9 @@ std::vector<std::size_t> HeldAnswers::piece_starts(const std::vector<Element>& e
       starts.push_back(index);
       length = 0;
     }
-    const Element& element = elements[index];
     // An index is a few digits; a text beyond ASCII grows by its escapes, about an eighth here.
-    const std::size_t bytes = element.end - element.begin;
-    length += element.kept_index == sent_whole ? bytes + bytes / 8 + 1 : 8;
+    const std::size_t weight = elements[index].weight;
+    length += kept_indexes[index] == sent_whole ? weight + weight / 8 + 1 : 8;
   }
   return starts;
 }
@@ -139,23 +119,26 @@ std::string HeldAnswers::keep(Held held, std::string reply) {
 std::string HeldAnswers::hold(const std::string& owner, std::string json) {
   std::string name = random_answer_name();
   std::string reply = fmt::format("2{};1", name);
-  return keep(Held{owner, std::move(name), std::move(json), false, {}, {0}}, std::move(reply));
+  return keep(Held{owner, std::move(name), std::move(json), nullptr, {}, {0}, 0}, std::move(reply));
 }
 
 std::string HeldAnswers::hold_list(const std::string& owner, const std::string& command, std::string_view kept,
-                                   std::string json, const std::vector<std::size_t>& commas) {
-  std::vector<Element> elements = list_elements(json, commas);
-  const bool numbers = std::any_of(elements.begin(), elements.end(),
-                                   [&](const Element& element) { return starts_a_number(json[element.begin]); });
-  const KeptList* basis = numbers || kept.empty() ? nullptr : kept_list(owner, command, kept);
-  if (basis != nullptr) point_into(*basis, elements);
-  std::vector<std::size_t> pieces = piece_starts(elements);
+                                   std::shared_ptr<ListAnswer> list) {
+  const std::vector<ListAnswer::Element>& elements = list->elements();
+  const KeptList* basis = kept.empty() ? nullptr : kept_list(owner, command, kept);
+  std::vector<std::size_t> indexes = kept_indexes(basis, elements);
+  if (basis != nullptr) {
+    std::vector<bool> wanted(indexes.size());
+    for (std::size_t at = 0; at < indexes.size(); ++at) wanted[at] = indexes[at] == sent_whole;
+    list->want_only(std::move(wanted));
+  }
+  std::vector<std::size_t> pieces = piece_starts(elements, indexes);
 
   std::string name = random_answer_name();
   std::string reply = fmt::format("3{};{};{}", name, pieces.size(), basis != nullptr ? basis->name : std::string());
   // After the basis was looked up: making room for this list may forget the basis.
   remember(owner, command, name, elements);
-  return keep(Held{owner, std::move(name), std::move(json), true, std::move(elements), std::move(pieces)},
+  return keep(Held{owner, std::move(name), {}, std::move(list), std::move(indexes), std::move(pieces), 0},
               std::move(reply));
 }
 
@@ -168,7 +151,7 @@ const HeldAnswers::KeptList* HeldAnswers::kept_list(const std::string& owner, co
 }
 
 void HeldAnswers::remember(const std::string& owner, const std::string& command, const std::string& name,
-                           const std::vector<Element>& elements) {
+                           const std::vector<ListAnswer::Element>& elements) {
   const auto same = [&](const KeptList& list) { return list.owner == owner && list.command == command; };
   if (static_cast<std::size_t>(std::count_if(kept_.begin(), kept_.end(), same)) >= kept_lists_per_command) {
     kept_.erase(std::find_if(kept_.begin(), kept_.end(), same));
@@ -183,26 +166,35 @@ void HeldAnswers::remember(const std::string& owner, const std::string& command,
 
 std::string HeldAnswers::list_piece_text(const Held& held, std::size_t index) {
   const std::size_t first = held.pieces[index];
-  const std::size_t last = index + 1 < held.pieces.size() ? held.pieces[index + 1] : held.elements.size();
+  const std::size_t last = index + 1 < held.pieces.size() ? held.pieces[index + 1] : held.kept_indexes.size();
   std::string text;
   text.reserve(list_piece_bytes + list_piece_bytes / 4);
   text += '[';
-  for (std::size_t at = first; at < last; ++at) {
+  std::size_t at = first;
+  const auto comma = [&] {
     if (at > first) text += ',';
-    const Element& element = held.elements[at];
-    if (element.kept_index == sent_whole) {
-      append_ascii_json(text, std::string_view(held.json).substr(element.begin, element.end - element.begin));
-    } else {
-      fmt::format_to(std::back_inserter(text), "{}", element.kept_index);
+  };
+  // The elements the page holds stand between the written ones.
+  const auto kept_until = [&](std::size_t end) {
+    for (; at < end; ++at) {
+      comma();
+      fmt::format_to(std::back_inserter(text), "{}", held.kept_indexes[at]);
     }
-  }
+  };
+  held.list->write(first, last, [&](std::size_t written, std::string_view json) {
+    kept_until(written);
+    comma();
+    append_ascii_json(text, json);
+    at = written + 1;
+  });
+  kept_until(last);
   text += ']';
   return text;
 }
 
 std::optional<std::string> HeldAnswers::piece(const std::string& owner, std::string_view name, std::size_t index) {
   const auto found = std::find_if(held_.begin(), held_.end(), [&](const Held& held) { return held.name == name; });
-  if (found == held_.end() || found->owner != owner || index >= found->pieces.size()) return std::nullopt;
+  if (found == held_.end() || found->owner != owner || index != found->next_piece) return std::nullopt;
   std::string text;
   if (found->list) {
     text = list_piece_text(*found, index);
@@ -210,7 +202,7 @@ std::optional<std::string> HeldAnswers::piece(const std::string& owner, std::str
     text.reserve(found->json.size() + found->json.size() / 8);
     append_ascii_json(text, found->json);
   }
-  if (index + 1 == found->pieces.size()) held_.erase(found);
+  if (++found->next_piece == found->pieces.size()) held_.erase(found);
   return text;
 }
 

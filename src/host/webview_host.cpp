@@ -188,10 +188,17 @@ gboolean WebviewHost::on_message(WebKitUserContentManager*, JSCValue* message, W
                  command = std::move(command), kept = std::move(kept)](CommandAnswer given) {
     HeldAnswers& held = host->held_answers_;
     const std::string& owner = view_context->label;
-    const bool long_answer = given.resolved && given.json.size() >= held_answer_bytes;
-    auto reply_text = !long_answer ? bridge_reply_text(given.resolved, given.json)
-                      : given.list ? held.hold_list(owner, command, kept, std::move(given.json), given.commas)
-                                   : held.hold(owner, std::move(given.json));
+    std::string reply_text;
+    if (given.list) {
+      std::size_t weight = 0;
+      for (const auto& element : given.list->elements()) weight += element.weight;
+      reply_text = weight >= held_answer_bytes ? held.hold_list(owner, command, kept, std::move(given.list))
+                                               : bridge_reply_text(true, answer_text(given));
+    } else {
+      const bool long_answer = given.resolved && given.json.size() >= held_answer_bytes;
+      reply_text =
+          long_answer ? held.hold(owner, std::move(given.json)) : bridge_reply_text(given.resolved, given.json);
+    }
     const auto value = g_object_ptr<JSCValue>::adopt(jsc_value_new_string(context.get(), reply_text.c_str()));
     webkit_script_message_reply_return_value(reply.get(), value.get());
   };

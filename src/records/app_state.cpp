@@ -15,9 +15,9 @@ void load_into(AppState& state) {
 }  // namespace
 
 void AppState::wait_until_loaded() {
-  (void)tasks.lock();
-  (void)ideas.lock();
-  (void)panel_position.lock();
+  (void)tasks.read_lock();
+  (void)ideas.read_lock();
+  (void)panel_position.read_lock();
 }
 
 std::unique_ptr<AppState> start_loading_app_state(std::filesystem::path data_dir) {

@@ -21,9 +21,23 @@ template <class T>
 class Guarded {
  public:
   class Lock;
+  // A holder that reads the value a part at a time, with other holders of the lock in between its
+  // parts (see Lock::lend).
+  class Reader {
+   public:
+    // Runs under the first lock after the reader was lent the value that may change it, before its
+    // holder does: the reader takes whatever it still needs of the value as it was.
+    virtual void finish(const T& value) = 0;
+
+   protected:
+    ~Reader() = default;
+  };
+
   explicit Guarded(T value = T{}) : value_(std::move(value)) {}
-  // Waits while the value is pending.
+  // Waits while the value is pending; lets the readers it was lent to finish first.
   Lock lock();
+  // The same for a holder that does not change the value: the readers go on reading.
+  Lock read_lock();
 
   // For a value another thread is still loading: from mark_pending() until fill(), every lock()
   // waits, so nothing reads or changes the value before it is there.
@@ -35,6 +49,7 @@ class Guarded {
   std::condition_variable filled_;
   bool pending_ = false;
   bool poisoned_ = false;
+  std::vector<std::weak_ptr<Reader>> readers_;
   T value_;
 };
 

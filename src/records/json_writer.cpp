@@ -42,10 +42,6 @@ inline void JsonWriter::note_element() {
     spill_(out_);
     out_.clear();
   }
-  if (!first_ && cuts_ != nullptr && depth_ == 1 && out_.size() - last_cut_ >= cut_every_) {
-    last_cut_ = out_.size();
-    cuts_->push_back(last_cut_);
-  }
 }
 
 inline char* JsonWriter::put_separator(char* at) {

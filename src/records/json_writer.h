@@ -27,13 +27,6 @@ class JsonWriter {
 
   static constexpr std::size_t spill_size = std::size_t{256} * 1024;
 
-  // Notes in `cuts` where the separator before a top-level array element stands, once at least `every`
-  // bytes have been written since the last note, so that a reader can take a long list in pieces.
-  void mark_cuts(std::vector<std::size_t>& cuts, std::size_t every) {
-    cuts_ = &cuts;
-    cut_every_ = every;
-  }
-
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
   void begin_array() { open('['); }
@@ -73,7 +66,7 @@ class JsonWriter {
   void close(char bracket);
   // A line break and the indentation of the current depth.
   void new_line();
-  // Before each element or member: hands a long text to the spill and notes a cut.
+  // Before each element or member: hands a long text to the spill.
   void note_element();
   // The comma (but before the first element), line break and indentation at `at`, which has room for
   // the widest; the end.
@@ -85,9 +78,6 @@ class JsonWriter {
   std::string& out_;
   bool pretty_;
   Spill spill_;
-  std::vector<std::size_t>* cuts_ = nullptr;
-  std::size_t cut_every_ = 0;
-  std::size_t last_cut_ = 0;
   int depth_ = 0;
   // Nothing written yet inside the innermost open bracket. A closed bracket always sits in an element
   // or member of its parent, which was begun before it opened, so the parent's flag is false then.

@@ -11,7 +11,7 @@ std::string CommandTest::run(const CommandRequest& request) {
   CommandContext context{state, *shell};
   const auto answer = dispatch_command(context, request);
   if (!answer) return "unhandled";
-  return (answer->resolved ? "ok " : "err ") + answer->json;
+  return (answer->resolved ? "ok " : "err ") + answer_text(*answer);
 }
 
 std::string CommandTest::call(std::string_view name, std::string_view args_json) {

@@ -64,7 +64,7 @@ int main() {  // NOLINT(bugprone-exception-escape): an escaping one aborts the r
     if (!answer) {
       pindle::print_line(fmt::format("err {}", json_text(fmt::format("Command {} not found", request->name))));
     } else {
-      pindle::print_line(fmt::format("{} {}", answer->resolved ? "ok" : "err", answer->json));
+      pindle::print_line(fmt::format("{} {}", answer->resolved ? "ok" : "err", pindle::answer_text(*answer)));
     }
     if (const auto code = shell.requested_exit()) return *code;
   }

@@ -38,7 +38,7 @@ class StartupLoadTest : public CommandTest {
         dispatch_command(context, CommandRequest{std::string(name), JsonValue::parse(args_json), "panel"});
     loaded_ = started->tasks.lock()->size();
     if (!answer) return "unhandled";
-    return (answer->resolved ? "ok " : "err ") + answer->json;
+    return (answer->resolved ? "ok " : "err ") + answer_text(*answer);
   }
 
   std::vector<std::string> damaged_copies() const {

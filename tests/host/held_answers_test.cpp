@@ -9,24 +9,34 @@
 namespace pindle {
 namespace {
 
-// A list answer written as the commands write it: compact, with every comma between elements noted.
-struct ListAnswer {
-  std::string json;
-  std::vector<std::size_t> commas;
-};
-
-ListAnswer list_of(const JsonValue& elements) {
-  ListAnswer answer{"[", {}};
-  for (const auto& element : elements) {
-    if (answer.json.size() > 1) {
-      answer.commas.push_back(answer.json.size());
-      answer.json += ',';
+// A list answer over JSON values, each one's digest from its text; counts the elements it writes.
+class JsonList final : public ListAnswer {
+ public:
+  explicit JsonList(const JsonValue& values) {
+    for (const auto& value : values) {
+      texts_.push_back(value.dump());
+      const std::size_t hash = std::hash<std::string>{}(texts_.back());
+      elements_.push_back({{hash, texts_.back().size()}, texts_.back().size()});
     }
-    answer.json += element.dump();
   }
-  answer.json += ']';
-  return answer;
-}
+  const std::vector<Element>& elements() const override { return elements_; }
+  void want_only(std::vector<bool> wanted) override { wanted_ = std::move(wanted); }
+  void write(std::size_t begin, std::size_t end,
+             const std::function<void(std::size_t, std::string_view)>& take) override {
+    for (std::size_t index = begin; index < end; ++index) {
+      if (!wanted_.empty() && !wanted_[index]) continue;
+      ++written;
+      take(index, texts_[index]);
+    }
+  }
+
+  std::size_t written = 0;
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<Element> elements_;
+  std::vector<bool> wanted_;
+};
 
 // The name in a reply "2<name>;<pieces>" and the number of pieces.
 std::pair<std::string, std::size_t> named(const std::string& reply) {
@@ -47,6 +57,7 @@ struct Page {
   std::string last_name;
   std::size_t pieces = 0;
   std::size_t reused = 0;
+  std::size_t written = 0;  // elements the program wrote for the last list
 
   JsonValue read(HeldAnswers& held, const std::string& reply) {
     EXPECT_EQ(reply[0], '3') << reply;
@@ -79,8 +90,10 @@ struct Page {
   }
 
   JsonValue get(HeldAnswers& held, const JsonValue& elements, const std::string& command = "get_tasks") {
-    auto [json, commas] = list_of(elements);
-    return read(held, held.hold_list(owner, command, last_name, json, commas));
+    auto list = std::make_shared<JsonList>(elements);
+    JsonValue read_back = read(held, held.hold_list(owner, command, last_name, list));
+    written = list->written;
+    return read_back;
   }
 };
 
@@ -121,6 +134,7 @@ TEST(HeldAnswers, TheNextListSendsOnlyWhatChanged) {
   next.push_back(first[0]);  // the same element twice
   EXPECT_EQ(page.get(held, next), next);
   EXPECT_EQ(page.reused, next.size() - 2) << "all but the changed and the new element";
+  EXPECT_EQ(page.written, 2u) << "the others are never written";
   EXPECT_LE(page.pieces, 1u) << "indexes are short";
 
   // Built on the second list, whatever the first held.
@@ -162,18 +176,24 @@ TEST(HeldAnswers, AKeptListCountsOnlyForItsPageAndCommand) {
   EXPECT_EQ(panel.reused, 0u);
 }
 
-TEST(HeldAnswers, ListsOfNumbersAndEmptyListsComeWhole) {
+TEST(HeldAnswers, EmptyAndShortListsAreOnePiece) {
   HeldAnswers held;
   Page page;
-  const JsonValue numbers = {3, -1, 0, 2.5, "x"};
-  page.get(held, numbers);
-  EXPECT_EQ(page.get(held, numbers), numbers) << "a number of the list reads as itself, not as an index";
-  EXPECT_EQ(page.reused, 0u);
-
   EXPECT_EQ(page.get(held, JsonValue::array()), JsonValue::array());
   EXPECT_EQ(page.pieces, 1u);
   const JsonValue one = {{{"a", 1}}};
   EXPECT_EQ(page.get(held, one), one);
+  EXPECT_EQ(page.pieces, 1u);
+}
+
+TEST(HeldAnswers, PiecesAreReadInOrder) {
+  HeldAnswers held;
+  const std::string reply = held.hold_list("panel", "get_tasks", "", std::make_shared<JsonList>(tasks(3000)));
+  const std::string name = reply.substr(1, reply.find(';') - 1);
+  EXPECT_FALSE(held.piece("panel", name, 1));
+  EXPECT_TRUE(held.piece("panel", name, 0));
+  EXPECT_FALSE(held.piece("panel", name, 0));
+  EXPECT_TRUE(held.piece("panel", name, 1));
 }
 
 TEST(HeldAnswers, AValueIsOnePieceOfTheWholeText) {

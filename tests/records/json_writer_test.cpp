@@ -129,28 +129,6 @@ TEST(JsonWriter, TimeMembersAreQuotedStamps) {
   }
 }
 
-TEST(JsonWriter, CutsStandAtTopLevelSeparators) {
-  JsonValue list = JsonValue::array();
-  for (int i = 0; i < 200; ++i) list.push_back({{"id", std::to_string(i)}, {"nested", JsonValue::array({i, i})}});
-  for (const auto layout : {JsonWriter::Layout::Compact, JsonWriter::Layout::Pretty}) {
-    std::string out;
-    std::vector<std::size_t> cuts;
-    JsonWriter w(out, layout);
-    w.mark_cuts(cuts, 500);
-    write_value(w, list);
-    ASSERT_GT(cuts.size(), 3u);
-    std::size_t last = 0;
-    for (const std::size_t cut : cuts) {
-      ASSERT_LT(cut, out.size());
-      EXPECT_EQ(out[cut], ',');
-      EXPECT_GE(cut - last, 500u);
-      // What precedes a top-level separator is a whole element: the text before it closes as a list.
-      EXPECT_TRUE(JsonValue::accept(out.substr(0, cut) + "]")) << cut;
-      last = cut;
-    }
-  }
-}
-
 TEST(Rfc3339, WritesFixedWidthFieldsAtTheirLimits) {
   const struct {
     UtcTime time;

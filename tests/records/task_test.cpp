@@ -85,39 +85,6 @@ TEST(TaskWriter, CompactFormHasNoWhiteSpace) {
   EXPECT_EQ(status, "\"InProgress\"");
 }
 
-TEST(TaskWriter, CutsFallOnTheCommasBetweenListElements) {
-  std::vector<Task> tasks;
-  for (int i = 0; i < 60; ++i) {
-    for (Task task : sample_tasks()) {
-      task.id = task.id.str() + "-" + std::to_string(i);
-      tasks.push_back(std::move(task));
-    }
-  }
-  std::string json;
-  std::vector<std::size_t> cuts;
-  JsonWriter writer(json, JsonWriter::Layout::Compact);
-  writer.mark_cuts(cuts, 2000);
-  write_task_list(writer, tasks);
-  ASSERT_EQ(json, write_task_list(tasks));
-  ASSERT_GT(cuts.size(), 5u);
-
-  // Each piece between two cuts is a run of whole tasks; together they are the list.
-  std::vector<Task> joined;
-  std::size_t begin = 1;
-  for (std::size_t k = 0; k <= cuts.size(); ++k) {
-    const std::size_t end = k < cuts.size() ? cuts[k] : json.size() - 1;
-    if (k < cuts.size()) {
-      EXPECT_EQ(json[end], ',');
-      EXPECT_GE(end - begin, 2000u - 1);
-    }
-    auto piece = read_task_list("[" + json.substr(begin, end - begin) + "]");
-    ASSERT_TRUE(piece.ok()) << piece.error();
-    for (auto& task : piece.value()) joined.push_back(std::move(task));
-    begin = end + 1;
-  }
-  EXPECT_EQ(write_task_list(joined), json);
-}
-
 TEST(TaskReader, PrettyTextReadsBackEqual) {
   const auto tasks = read_task_list(sample_pretty);
   ASSERT_TRUE(tasks.ok()) << tasks.error();
