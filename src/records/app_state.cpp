@@ -8,8 +8,9 @@ namespace {
 void load_into(AppState& state) {
   // The small file first: placing the panel needs only that one.
   state.panel_position.fill(load_panel_position(state.data_dir));
-  state.tasks.fill(load_tasks(state.data_dir));
-  state.ideas.fill(load_ideas(state.data_dir));
+  // The form is checked here, once, so that the first backup of the day may copy the files as they are.
+  state.tasks.fill(load_tasks_checking_form(state.data_dir));
+  state.ideas.fill(load_ideas_checking_form(state.data_dir));
 }
 
 }  // namespace

@@ -138,37 +138,62 @@ struct FileIdentity {
   }
 };
 
+FileIdentity identity_from(const struct stat& info) {
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
 std::optional<FileIdentity> identity_of(const fs::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  return identity_from(info);
+}
+
+std::optional<FileIdentity> identity_of(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return identity_from(info);
 }
 
 // Whether each data file, as this program last wrote or read it, holds an empty list: so the backup
 // check, which opens the panel, needs not read a large list again only to see that it is not empty.
+// And whether its bytes are exactly the pretty text of its list: then that check copies them as they
+// are, without reading the list or writing it out again.
 class KnownFiles {
  public:
-  void note(const fs::path& path, std::optional<FileIdentity> identity, bool empty) {
+  void note(const fs::path& path, std::optional<FileIdentity> identity, bool empty, bool as_written) {
     std::lock_guard lock(mutex_);
     if (identity) {
-      known_[path.string()] = {*identity, empty};
+      known_[path.string()] = {*identity, empty, as_written};
     } else {
       known_.erase(path.string());
     }
   }
 
   std::optional<bool> empty_if_unchanged(const fs::path& path, const FileIdentity& identity) {
-    std::lock_guard lock(mutex_);
-    const auto found = known_.find(path.string());
-    if (found == known_.end() || !(found->second.identity == identity)) return std::nullopt;
-    return found->second.empty;
+    const auto known = find(path, identity);
+    return known ? std::optional<bool>(known->empty) : std::nullopt;
+  }
+
+  // Whether the list is empty, for a file still exactly as this program writes its list.
+  std::optional<bool> empty_if_as_written(const fs::path& path, const FileIdentity& identity) {
+    const auto known = find(path, identity);
+    return known && known->as_written ? std::optional<bool>(known->empty) : std::nullopt;
   }
 
  private:
   struct Known {
     FileIdentity identity;
     bool empty = false;
+    bool as_written = false;
   };
+
+  std::optional<Known> find(const fs::path& path, const FileIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    const auto found = known_.find(path.string());
+    if (found == known_.end() || !(found->second.identity == identity)) return std::nullopt;
+    return found->second;
+  }
+
   std::mutex mutex_;
   std::map<std::string, Known> known_;
 };
@@ -178,9 +203,37 @@ KnownFiles& known_files() {
   return files;
 }
 
+// Whether `text` is the pretty text that `write_list` gives for `list`, compared a piece at a time so
+// that the text is never built whole.
 template <class T>
-std::vector<T> load_list(const fs::path& data_dir, const char* file_name,
-                         Result<std::vector<T>> (*read)(std::string_view)) {
+bool written_as(std::string_view text, const std::vector<T>& list,
+                void (*write_list)(JsonWriter&, const std::vector<T>&)) {
+  std::size_t at = 0;
+  bool same = true;
+  const auto compare = [&](std::string& piece) {
+    same = same && text.size() - at >= piece.size() && text.compare(at, piece.size(), piece) == 0;
+    at += piece.size();
+  };
+  std::string buffer;
+  buffer.reserve(JsonWriter::spill_size + JsonWriter::spill_size / 4);
+  JsonWriter writer(buffer, JsonWriter::Layout::Pretty, compare);
+  write_list(writer, list);
+  compare(buffer);
+  return same && at == text.size();
+}
+
+template <class T>
+struct ListForm {
+  Result<std::vector<T>> (*read)(std::string_view);
+  void (*write)(JsonWriter&, const std::vector<T>&);
+};
+
+constexpr ListForm<Task> task_form{read_task_list, write_task_list};
+constexpr ListForm<Idea> idea_form{read_idea_list, write_idea_list};
+
+// `check_form`: whether to find out if the file is exactly as its list would be written.
+template <class T>
+std::vector<T> load_list(const fs::path& data_dir, const char* file_name, const ListForm<T>& form, bool check_form) {
   const fs::path path = data_dir / file_name;
   const auto before = identity_of(path);
   if (!before) {
@@ -189,27 +242,58 @@ std::vector<T> load_list(const fs::path& data_dir, const char* file_name,
   }
   std::vector<T> loaded;
   bool damaged = true;
+  bool as_written = false;
   if (const auto file = read_whole_file(path)) {
-    if (auto list = read(file->text())) {
+    if (auto list = form.read(file->text())) {
       damaged = false;
       loaded = std::move(list).value();
+      as_written = check_form && written_as(file->text(), loaded, form.write);
     }
   }
   damaged_files().note_load(path, damaged);
   // A file replaced while it was read is not known by either state.
   const auto after = identity_of(path);
-  known_files().note(path, after && *after == *before ? after : std::nullopt, loaded.empty());
+  known_files().note(path, after && *after == *before ? after : std::nullopt, loaded.empty(), as_written);
   return loaded;
 }
 
 template <class T>
-bool list_file_is_empty(const fs::path& data_dir, const char* file_name,
-                        Result<std::vector<T>> (*read)(std::string_view)) {
+bool list_file_is_empty(const fs::path& data_dir, const char* file_name, const ListForm<T>& form) {
   const fs::path path = data_dir / file_name;
   const auto identity = identity_of(path);
   if (!identity) return true;
   if (const auto empty = known_files().empty_if_unchanged(path, *identity)) return *empty;
-  return load_list<T>(data_dir, file_name, read).empty();
+  return load_list<T>(data_dir, file_name, form, false).empty();
+}
+
+std::optional<bool> saved_list_is_empty(const fs::path& data_dir, const char* file_name) {
+  const fs::path path = data_dir / file_name;
+  const auto identity = identity_of(path);
+  return identity ? known_files().empty_if_as_written(path, *identity) : std::nullopt;
+}
+
+// Copies the open file `fd`, as it was when `before` was taken, to `target`; false when it was written
+// over in place meanwhile, and what was copied may be part old, part new.
+Result<bool> copy_unchanged(int fd, const FileIdentity& before, const fs::path& target, std::optional<unsigned> mode) {
+  AtomicFileWriter copy(target, mode);
+  copy.copy_from(fd, static_cast<std::size_t>(before.size));
+  const auto after = identity_of(fd);
+  if (!after || !(*after == before)) return false;
+  if (Status committed = copy.commit(); !committed) return Error{committed.error()};
+  return true;
+}
+
+Result<bool> copy_saved_list(const fs::path& data_dir, const char* file_name, const fs::path& target,
+                             std::optional<unsigned> mode) {
+  const fs::path source = data_dir / file_name;
+  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Result<bool> copied = false;
+  if (const auto before = identity_of(fd); before && known_files().empty_if_as_written(source, *before)) {
+    copied = copy_unchanged(fd, *before, target, mode);
+  }
+  ::close(fd);
+  return copied;
 }
 
 // Streams the pretty list into the file, so a large list never stands whole in memory as text, and
@@ -230,7 +314,7 @@ Status save_list(const fs::path& data_dir, const char* file_name, const std::vec
     writes.finish(buffer);
   }
   Status committed = file.commit();
-  known_files().note(path, committed ? identity_of(path) : std::nullopt, list.empty());
+  known_files().note(path, committed ? identity_of(path) : std::nullopt, list.empty(), true);
   return committed;
 }
 
@@ -308,6 +392,40 @@ void AtomicFileWriter::write(std::string_view bytes) {
   }
 }
 
+void AtomicFileWriter::copy_from(int source, std::size_t size) {
+  if (error_ != 0) return;
+  // In the kernel, without the bytes passing through this process; read and written where the file
+  // systems cannot do that.
+  loff_t from = 0;
+  while (static_cast<std::size_t>(from) < size) {
+    const ssize_t copied = ::copy_file_range(source, &from, fd_, nullptr, size - static_cast<std::size_t>(from), 0);
+    if (copied > 0 || (copied < 0 && errno == EINTR)) continue;
+    if (copied == 0) {
+      error_ = EIO;  // shorter than it was: the caller finds it changed
+    } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      copy_by_reading(source, from, size);
+    } else {
+      error_ = errno;
+    }
+    return;
+  }
+}
+
+void AtomicFileWriter::copy_by_reading(int source, off_t from, std::size_t size) {
+  std::string buffer(std::size_t{1} << 20, '\0');
+  while (error_ == 0 && static_cast<std::size_t>(from) < size) {
+    const std::size_t wanted = std::min(buffer.size(), size - static_cast<std::size_t>(from));
+    const ssize_t got = ::pread(source, buffer.data(), wanted, from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error_ = got < 0 ? errno : EIO;
+      return;
+    }
+    write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    from += got;
+  }
+}
+
 Status AtomicFileWriter::commit() {
   if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
   if (error_ == 0) {
@@ -372,10 +490,16 @@ std::optional<std::string> read_text_file(const fs::path& path) {
 }
 
 std::vector<Task> load_tasks(const fs::path& data_dir) {
-  return load_list<Task>(data_dir, "tasks.json", read_task_list);
+  return load_list<Task>(data_dir, "tasks.json", task_form, false);
 }
 std::vector<Idea> load_ideas(const fs::path& data_dir) {
-  return load_list<Idea>(data_dir, "ideas.json", read_idea_list);
+  return load_list<Idea>(data_dir, "ideas.json", idea_form, false);
+}
+std::vector<Task> load_tasks_checking_form(const fs::path& data_dir) {
+  return load_list<Task>(data_dir, "tasks.json", task_form, true);
+}
+std::vector<Idea> load_ideas_checking_form(const fs::path& data_dir) {
+  return load_list<Idea>(data_dir, "ideas.json", idea_form, true);
 }
 Status save_tasks(const fs::path& data_dir, const std::vector<Task>& tasks) {
   return save_list<Task>(data_dir, "tasks.json", tasks, write_task_list);
@@ -384,10 +508,22 @@ Status save_ideas(const fs::path& data_dir, const std::vector<Idea>& ideas) {
   return save_list<Idea>(data_dir, "ideas.json", ideas, write_idea_list);
 }
 bool tasks_file_is_empty(const fs::path& data_dir) {
-  return list_file_is_empty<Task>(data_dir, "tasks.json", read_task_list);
+  return list_file_is_empty<Task>(data_dir, "tasks.json", task_form);
 }
 bool ideas_file_is_empty(const fs::path& data_dir) {
-  return list_file_is_empty<Idea>(data_dir, "ideas.json", read_idea_list);
+  return list_file_is_empty<Idea>(data_dir, "ideas.json", idea_form);
+}
+std::optional<bool> saved_tasks_file_is_empty(const fs::path& data_dir) {
+  return saved_list_is_empty(data_dir, "tasks.json");
+}
+std::optional<bool> saved_ideas_file_is_empty(const fs::path& data_dir) {
+  return saved_list_is_empty(data_dir, "ideas.json");
+}
+Result<bool> copy_saved_tasks_file(const fs::path& data_dir, const fs::path& target, std::optional<unsigned> mode) {
+  return copy_saved_list(data_dir, "tasks.json", target, mode);
+}
+Result<bool> copy_saved_ideas_file(const fs::path& data_dir, const fs::path& target, std::optional<unsigned> mode) {
+  return copy_saved_list(data_dir, "ideas.json", target, mode);
 }
 
 std::optional<PanelPosition> load_panel_position(const fs::path& data_dir) {

@@ -1,5 +1,7 @@
 #pragma once
 // The data folder and its files: tasks.json, ideas.json, panel_position.json.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -47,10 +49,13 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   void write(std::string_view bytes);
+  // Writes the first `size` bytes of the open file `source`.
+  void copy_from(int source, std::size_t size);
   Status commit();
 
  private:
   void discard();
+  void copy_by_reading(int source, off_t from, std::size_t size);
 
   std::filesystem::path path_;
   std::filesystem::path temp_;
@@ -71,6 +76,10 @@ void remove_leftover_temporary_files(const std::filesystem::path& folder);
 // The files in `data_dir`, the data folder.
 std::vector<Task> load_tasks(const std::filesystem::path& data_dir);  // never fails: empty on any fault
 std::vector<Idea> load_ideas(const std::filesystem::path& data_dir);
+// The same, and finds out whether the file's bytes are exactly what a save of the list read would
+// write (see saved_tasks_file_is_empty); it costs writing the list once more, a piece at a time.
+std::vector<Task> load_tasks_checking_form(const std::filesystem::path& data_dir);
+std::vector<Idea> load_ideas_checking_form(const std::filesystem::path& data_dir);
 Status save_tasks(const std::filesystem::path& data_dir, const std::vector<Task>& tasks);
 Status save_ideas(const std::filesystem::path& data_dir, const std::vector<Idea>& ideas);
 
@@ -78,6 +87,20 @@ Status save_ideas(const std::filesystem::path& data_dir, const std::vector<Idea>
 // program last wrote or read there (same inode, size and change times) is not read again.
 bool tasks_file_is_empty(const std::filesystem::path& data_dir);
 bool ideas_file_is_empty(const std::filesystem::path& data_dir);
+
+// Whether the list of tasks.json (ideas.json) is empty, while the file is still the one this program
+// last saved, or one it loaded checking its form and found exactly as it would save that list. None
+// for any other file.
+std::optional<bool> saved_tasks_file_is_empty(const std::filesystem::path& data_dir);
+std::optional<bool> saved_ideas_file_is_empty(const std::filesystem::path& data_dir);
+
+// Copies such a file to `target` as write_file_atomically() writes (`mode` for a new file): its bytes
+// are what load_tasks() (load_ideas()) and a pretty write of that list would give, without either.
+// False, with nothing written, for any other file, or one written over while it was copied.
+Result<bool> copy_saved_tasks_file(const std::filesystem::path& data_dir, const std::filesystem::path& target,
+                                   std::optional<unsigned> mode);
+Result<bool> copy_saved_ideas_file(const std::filesystem::path& data_dir, const std::filesystem::path& target,
+                                   std::optional<unsigned> mode);
 
 // Kept only within 0..=9999 on both axes.
 std::optional<PanelPosition> load_panel_position(const std::filesystem::path& data_dir);

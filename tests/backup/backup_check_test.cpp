@@ -18,6 +18,7 @@ using testing::clock_at;
 using testing::ConsoleRecorder;
 using testing::idea_with;
 using testing::log_messages;
+using testing::step_with;
 using testing::task_with;
 using Lines = std::vector<std::string>;
 
@@ -188,6 +189,33 @@ TEST_F(DailyBackup, CopiesAreTheListsAsReadNotTheFileBytes) {
   EXPECT_EQ(copy, write_task_list_pretty(load_tasks(data_dir())));
   EXPECT_EQ(copy.find("colour"), std::string::npos);
   EXPECT_NE(copy.find("\"status\": \"Pending\""), std::string::npos);
+}
+
+TEST_F(DailyBackup, ACopyOfTheLastSaveIsTheListAsReadAndWrittenAgain) {
+  // Texts the writer escapes or replaces: the saved bytes copied as they are must still be what the
+  // list read back from them gives when written out again.
+  Task task = task_with("t1", "引号\" 反斜杠\\ 换行\n 制表\t \x01 \u2028 😀");
+  task.created_at = UtcTime{1751293501, 120000000};
+  task.notification_enabled = false;
+  task.steps = {step_with("s1", "步骤 \x7f", StepStatus::Skipped)};
+  Idea idea = idea_with("i1", "想法 \x1f");
+  idea.tags = {"", "标签"};
+  std::filesystem::create_directories(data_dir());
+  ASSERT_TRUE(save_tasks(data_dir(), {task}).ok());
+  ASSERT_TRUE(save_ideas(data_dir(), {idea}).ok());
+  ASSERT_TRUE(check().status.ok());
+  EXPECT_EQ(read("backups/" + tasks_copy), read("tasks.json"));
+  EXPECT_EQ(read("backups/" + tasks_copy), write_task_list_pretty(load_tasks(data_dir())));
+  EXPECT_EQ(read("backups/" + ideas_copy), write_idea_list_pretty(load_ideas(data_dir())));
+}
+
+TEST_F(DailyBackup, AFileChangedSinceTheSaveIsReadAndWrittenAgain) {
+  std::filesystem::create_directories(data_dir());
+  ASSERT_TRUE(save_tasks(data_dir(), {task_with("t1", "写周报")}).ok());
+  write("tasks.json", R"([{"id":"t2","title":"x","steps":[],"created_at":"2025-06-01T08:00:00Z",)"
+                      R"("updated_at":"2025-06-01T08:00:00Z","colour":"red"}])");
+  ASSERT_TRUE(check().status.ok());
+  EXPECT_EQ(read("backups/" + tasks_copy), write_task_list_pretty(load_tasks(data_dir())));
 }
 
 TEST_F(DailyBackup, PrunesEachTypeToThirtyAfterItsBackup) {

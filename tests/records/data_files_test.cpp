@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -118,6 +119,50 @@ TEST_F(DataFiles, SavesWriteThePrettyListWithoutFinalLineBreak) {
   EXPECT_EQ(read("tasks.json"), expected);
   EXPECT_EQ(load_tasks(data_dir()).at(2999).id, "2999");
   EXPECT_EQ(entries(), (std::vector<std::string>{"ideas.json", "tasks.json"})) << "no temporary file is left";
+}
+
+TEST_F(DataFiles, TheSavedFileIsKnownOnlyWhileItIsExactlyAsSaved) {
+  const std::string pretty = write_task_list_pretty({sample_task("a")});
+  // The copy of the file when it is known as saved.
+  const auto saved = [&]() -> std::optional<std::string> {
+    const auto copied = copy_saved_tasks_file(data_dir(), data_dir() / "copy.json", std::nullopt);
+    EXPECT_TRUE(copied.ok()) << copied.error();
+    if (!copied.ok() || !copied.value()) return std::nullopt;
+    EXPECT_TRUE(saved_tasks_file_is_empty(data_dir()).has_value());
+    std::string bytes = read("copy.json");
+    fs::remove(data_dir() / "copy.json");
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"saved", [&] { (void)save_tasks(data_dir(), {sample_task("a")}); }, pretty},
+      {"saved empty", [&] { (void)save_tasks(data_dir(), {}); }, "[]"},
+      {"loaded in the saved form", [&] { write("tasks.json", pretty), (void)load_tasks_checking_form(data_dir()); },
+       pretty},
+      {"loaded without the check", [&] { write("tasks.json", pretty), (void)load_tasks(data_dir()); }, std::nullopt},
+      {"loaded with a final line break",
+       [&] { write("tasks.json", pretty + "\n"), (void)load_tasks_checking_form(data_dir()); }, std::nullopt},
+      {"loaded compact",
+       [&] { write("tasks.json", write_task_list({sample_task("a")})), (void)load_tasks_checking_form(data_dir()); },
+       std::nullopt},
+      {"saved, then written again by another program",
+       [&] { (void)save_tasks(data_dir(), {sample_task("a")}), write("tasks.json", pretty + " "); }, std::nullopt},
+      {"saved, then gone",
+       [&] { (void)save_tasks(data_dir(), {sample_task("a")}), fs::remove(data_dir() / "tasks.json"); }, std::nullopt},
+  };
+  make_data_dir();
+  for (const auto& c : cases) {
+    c.make();
+    EXPECT_EQ(saved(), c.bytes) << c.what;
+    fs::remove(data_dir() / "tasks.json");
+  }
+  ASSERT_TRUE(save_tasks(data_dir(), {}).ok());
+  EXPECT_EQ(saved_tasks_file_is_empty(data_dir()), true);
+  ASSERT_TRUE(save_tasks(data_dir(), {sample_task("a")}).ok());
+  EXPECT_EQ(saved_tasks_file_is_empty(data_dir()), false);
 }
 
 TEST_F(DataFiles, SavesDoNotCreateTheDataFolder) {
