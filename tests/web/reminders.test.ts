@@ -5,7 +5,12 @@ import {
   parseLocalDateTime,
   sameReminderTimings,
 } from '../../web/src/panel/reminders';
-import { CONSOLE_BATCH_CHARS, createConsoleLines } from '../../web/src/shared/consoleLines';
+import {
+  CONSOLE_BATCH_CHARS,
+  createConsoleLines,
+  lineText,
+  type ConsoleLines,
+} from '../../web/src/shared/consoleLines';
 import { DEFAULT_SETTINGS } from '../../web/src/shared/settings';
 import type { PageSettings, Step, Task } from '../../web/src/shared/types';
 import { makeStep, makeTask, minutesFromNow } from './fixtures';
@@ -259,6 +264,42 @@ describe('the console lines of a check', () => {
       '[Reminder] Step: 也同时 | status: Pending',
       ...stepQuiet,
     ]);
+  });
+
+  it('are made once, into the text the console is given: what a check makes of its own does not grow with the tasks', () => {
+    // What the scheduler hands over made already: a text handed again costs nothing, so each counts once.
+    const made = (count: number) => {
+      const texts = new Set<string>();
+      let written = 0;
+      const real = createConsoleLines((text) => (written += text.length));
+      const counted: ConsoleLines = {
+        ...real,
+        text: (text) => (texts.add(text), real.text(text)),
+        line: (...parts) => (texts.add(lineText(parts)), real.line(...parts)),
+      };
+      const steps = [
+        makeStep({ id: 's1', start_time: '2025-01-01T09:00' }),
+        makeStep({ id: 's2', status: 'Completed' }),
+      ];
+      const tasks = Array.from({ length: count }, (_, n) => makeTask({ id: `t${n}`, title: `任务 ${n}`, steps }));
+      const scheduler = createReminderScheduler(
+        { showTaskReminder: vi.fn(async () => undefined), showStepReminder: vi.fn(async () => undefined) },
+        () => DEFAULT_SETTINGS,
+        counted,
+      );
+      scheduler.takeTasks([]);
+      scheduler.takeTasks(tasks);
+      texts.clear();
+      written = 0;
+      vi.advanceTimersByTime(60000);
+      scheduler.stop();
+      return { made: [...texts].reduce((sum, text) => sum + text.length, 0), written };
+    };
+    const few = made(100);
+    const many = made(400);
+    expect(many.written).toBeGreaterThan(3.9 * few.written);
+    expect(many.made).toBe(few.made);
+    expect(few.made).toBeLessThan(few.written / 20);
   });
 
   it('go many to a console call, each call a bounded text', () => {

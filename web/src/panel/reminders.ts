@@ -223,7 +223,7 @@ export function createReminderScheduler(
     const taskStart = startsAtCheck('Task', beforeTask, now);
     const stepStart = startsAtCheck('Step', beforeStep, now);
     for (const task of tasks) {
-      lines.text(`[Reminder] ---- Task: ${task.title} | status: ${task.status} ----`);
+      lines.pieces('[Reminder] ---- Task: ', String(task.title), ' | status: ', task.status, ' ----');
       if (isDone(task)) {
         lines.text('[Reminder] Task skipped (completed/skipped)');
         continue;
@@ -236,7 +236,7 @@ export function createReminderScheduler(
       if (start.quietLines !== null) lines.text(start.quietLines);
       else remindTask(task, start, beforeTask);
       for (const step of task.steps ?? []) {
-        lines.text(`[Reminder] Step: ${step.content} | status: ${step.status}`);
+        lines.pieces('[Reminder] Step: ', String(step.content), ' | status: ', step.status);
         if (isDone(step)) {
           lines.text('[Reminder] Step skipped (completed/skipped)');
           continue;

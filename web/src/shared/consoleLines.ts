@@ -11,6 +11,9 @@ export interface ConsoleLines {
   line(...parts: unknown[]): void;
   // A line made already, or several joined by "\n": a text used again costs no copy until it is written.
   text(text: string): void;
+  // One line of these texts one after another, put in as they are: the line is not made on its own
+  // first, so each of its characters is copied once, into the written text.
+  pieces(first: string, second: string, third?: string, fourth?: string, fifth?: string): void;
   // Writes what is waiting.
   flush(): void;
 }
@@ -36,20 +39,33 @@ export function lineText(parts: readonly unknown[]): string {
 const writeToConsole = (text: string) => console.log('%s', text);
 
 export function createConsoleLines(write: (text: string) => void = writeToConsole): ConsoleLines {
-  // The waiting texts, joined once when written: no line is copied on its own first.
+  // The waiting texts, "\n" between lines, joined once when written: no line is copied on its own
+  // first.
   const waiting: string[] = [];
   let chars = 0;
   const flush = () => {
     if (waiting.length === 0) return;
-    const text = waiting.join('\n');
+    const text = waiting.join('');
     waiting.length = 0;
     chars = 0;
     write(text);
   };
+  // Room for a line of `length` characters, with the "\n" before it: a full text goes first.
+  const start = (length: number) => {
+    if (waiting.length > 0 && chars + 1 + length > CONSOLE_BATCH_CHARS) flush();
+    if (waiting.length > 0) {
+      waiting.push('\n');
+      chars += 1;
+    }
+    chars += length;
+  };
   const text = (line: string) => {
-    if (waiting.length > 0 && chars + 1 + line.length > CONSOLE_BATCH_CHARS) flush();
-    chars += (waiting.length === 0 ? 0 : 1) + line.length;
+    start(line.length);
     waiting.push(line);
   };
-  return { line: (...parts) => text(lineText(parts)), text, flush };
+  const pieces = (first: string, second: string, third = '', fourth = '', fifth = '') => {
+    start(first.length + second.length + third.length + fourth.length + fifth.length);
+    waiting.push(first, second, third, fourth, fifth);
+  };
+  return { line: (...parts) => text(lineText(parts)), text, pieces, flush };
 }
