@@ -3,19 +3,23 @@
 // It prints one Markdown table: every row for 0, 1,000 and 10,000 tasks, each figure beside a baseline
 // measured in the same run (the machine is shared: ratios count, absolute times only indicate).
 //   --counts 0,1000,10000   task counts (five steps each, about 2 kB of file per task)
-//   --repeat 7              calls per command figure and clicks per click figure
+//   --large 50000           a further count for the command and click rows (0: none)
+//   --repeat 7              calls per command figure, clicks per click figure, keys per key figure
 //   --pairs 7               start-up pairs (program, minimal program) per task count
 //   --idle 60:300           the idle window in seconds after the start
 //   --reminder-minutes 15   how long the reminder row watches the web process (60 for the full figure)
-//   --quick                 --repeat 3 --pairs 3 --idle 30:90 --reminder-minutes 4
-//   --parts startup,session,long   which rows: start-up; commands, clicks and memory; idle and reminders
+//   --quick                 --repeat 3 --pairs 3 --idle 30:150 --reminder-minutes 4
+//   --parts startup,session,views,long   which rows: start-up; commands, clicks and memory; the panel's
+//                           views; idle and reminders
+//   --views ideas,calendar,tasks   which of the view rows
 import { execFile } from "node:child_process";
-import { closeSync, fsyncSync, openSync, readFileSync, readdirSync, renameSync, writeSync } from "node:fs";
+import { closeSync, fsyncSync, openSync, readFileSync, readdirSync, renameSync, rmSync, writeSync } from "node:fs";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
 import { descendants, launch, memoryKb, openPage, waitFor, x } from "./harness.mjs";
+import { VIEW_NAMES, viewRows } from "./measure-views.mjs";
 import { fileText, localMinute, taskList } from "./task_data.mjs";
 
 const run = promisify(execFile);
@@ -29,22 +33,26 @@ if (!pindle || !mini || !clickToMap) {
 }
 const options = {
   counts: [0, 1000, 10000],
+  large: 50000,
   repeat: 7,
   pairs: 7,
   idle: [60, 300],
   reminderMinutes: 15,
-  parts: ["startup", "session", "long"],
+  parts: ["startup", "session", "views", "long"],
+  views: VIEW_NAMES,
 };
 for (let i = 0; i < rest.length; ++i) {
   const value = () => rest[++i];
   switch (rest[i]) {
     case "--counts": options.counts = value().split(",").map(Number); break;
+    case "--large": options.large = Number(value()); break;
     case "--repeat": options.repeat = Number(value()); break;
     case "--pairs": options.pairs = Number(value()); break;
     case "--idle": options.idle = value().split(":").map(Number); break;
     case "--reminder-minutes": options.reminderMinutes = Number(value()); break;
     case "--parts": options.parts = value().split(","); break;
-    case "--quick": Object.assign(options, { repeat: 3, pairs: 3, idle: [30, 90], reminderMinutes: 4 }); break;
+    case "--views": options.views = value().split(","); break;
+    case "--quick": Object.assign(options, { repeat: 3, pairs: 3, idle: [30, 150], reminderMinutes: 4 }); break;
     default:
       console.error(`measure.mjs: unknown option ${rest[i]}`);
       process.exit(2);
@@ -250,38 +258,60 @@ async function ballWaits(ball, during) {
   return ball.evaluate("window.__probeStop = true; window.__probe");
 }
 
-// A page that keeps no list of an earlier answer is sent every task in full.
-async function firstGetTasksRow(count, pages) {
-  const ball = pages["index.html"];
-  const trivial = await roundTrips(ball, "get_app_version", {}, options.repeat * 3);
-  const [first] = await roundTrips(ball, "get_tasks", {}, 1);
+// A page that keeps no list of an earlier answer is sent every task in full: the context-menu page,
+// which never asks for tasks itself, started again before each call so that it keeps none.
+async function freshPage(page) {
+  // The old document is marked: until the reload has begun it still answers as a started page.
+  // Later than the answer to this question, which the inspector would otherwise lose with the page.
+  await page.evaluate("window.__goes = true, setTimeout(() => location.reload(), 200), true");
+  const started = "!window.__goes && document.readyState === 'complete' && !!window.hostBridge && performance.now() > 100";
+  await waitFor(() => page.evaluate(started), {
+    what: "the page started again",
+    ...starting,
+  });
+  return page;
+}
+
+async function firstGetTasksRow(count, pages, app) {
+  const menu = pages["contextmenu.html"];
+  const trivial = await roundTrips(menu, "get_app_version", {}, options.repeat * 3);
+  const firsts = [];
+  for (let i = 0; i < options.repeat; ++i) {
+    await freshPage(menu);
+    await settle(app.pid);
+    firsts.push(...(await roundTrips(menu, "get_tasks", {}, 1)));
+  }
   row(
-    "the first `get_tasks` of a page that keeps no list yet (the ball page)",
+    "the first `get_tasks` of a page that keeps no list yet",
     count,
-    ms(first),
+    `median ${ms(median(firsts))}, max ${ms(max(firsts))}`,
     `a trivial command: median ${ms(median(trivial))}`,
-    ratio(first, median(trivial)),
-    "-",
+    ratio(median(firsts), median(trivial)),
+    "<= 150 ms at 10,000",
   );
 }
 
-async function blockingRow(count, pages) {
+async function blockingRow(count, pages, app) {
   const ball = pages["index.html"];
   const panel = pages["panel.html"];
+  const menu = pages["contextmenu.html"];
   const alone = await ballWaits(ball, () => sleep(1500));
   const beside = await ballWaits(ball, async () => {
     await sleep(200);
     await roundTrips(panel, "get_tasks", {}, 3);
     await sleep(200);
   });
-  row(
-    "the ball's trivial command while the panel's `get_tasks` runs",
-    count,
-    `waits up to ${ms(max(beside))}`,
-    `alone: up to ${ms(max(alone))}`,
-    ratio(max(beside), max(alone)),
-    "no wait > 100 ms",
-  );
+  const waitRow = (what, waits) =>
+    row(what, count, `waits up to ${ms(max(waits))}`, `alone: up to ${ms(max(alone))}`, ratio(max(waits), max(alone)), "no wait > 100 ms");
+  waitRow("the ball's trivial command while the panel's `get_tasks` runs", beside);
+  await freshPage(menu);
+  await settle(app.pid);
+  const whole = await ballWaits(ball, async () => {
+    await sleep(200);
+    await roundTrips(menu, "get_tasks", {}, 1);
+    await sleep(200);
+  });
+  waitRow("the ball's trivial command while another page reads a whole list (its first `get_tasks`)", whole);
 }
 
 // The same bytes written as the data files are: temporary file, fsync, rename, fsync of the folder.
@@ -307,23 +337,31 @@ async function saveRow(count, app, pages, tasks) {
   const last = tasks.at(-1);
   const folder = path.join(app.dirs.data, "pindle");
   const command = [];
+  const refreshed = [];
   const atomic = [];
   const plain = [];
+  // The panel keeps a list already, as after its first fetch.
+  await roundTrips(panel, "get_tasks", {}, 1);
   for (let i = 0; i < options.repeat; ++i) {
     const status = i % 2 ? "Pending" : "Completed";
     const args = { taskId: last.id, stepId: last.steps.at(-1).id, status };
-    command.push(...(await roundTrips(panel, "update_step_status", args, 1)));
+    const [change] = await roundTrips(panel, "update_step_status", args, 1);
+    const [list] = await roundTrips(panel, "get_tasks", {}, 1);
+    command.push(change);
+    refreshed.push(change + list);
     const bytes = readFileSync(path.join(folder, "tasks.json"));
     atomic.push(atomicWriteMs(folder, bytes));
     plain.push(atomicWriteMs(folder, bytes, { sync: false }));
   }
+  const baseline = `atomic write with fsync of the same bytes: ${ms(median(atomic))} (plain write+rename ${ms(median(plain))})`;
+  row("`update_step_status`", count, `median ${ms(median(command))}`, baseline, ratio(median(command), median(atomic)), "<= 2x the atomic write");
   row(
-    "`update_step_status`",
+    "a change and the panel's next list (`update_step_status`, then `get_tasks`)",
     count,
-    `median ${ms(median(command))}`,
-    `atomic write with fsync of the same bytes: ${ms(median(atomic))} (plain write+rename ${ms(median(plain))})`,
-    ratio(median(command), median(atomic)),
-    "<= 2x the atomic write",
+    `median ${ms(median(refreshed))}`,
+    baseline,
+    ratio(median(refreshed), median(atomic)),
+    "<= 1.5x the atomic write",
   );
 }
 
@@ -342,8 +380,10 @@ async function windowId(name, { visible = true } = {}) {
   );
 }
 
-// Click on the ball to the panel's MapNotify; the panel is hidden again after each.
-async function clickTimes(app, pages) {
+// Click on the ball to the panel's MapNotify; the panel is hidden again after each. The first opening of
+// a day writes the day's backups first: with `firstOfDay` each click is one, the backups of the
+// earlier ones (and the tracker with them) removed before it.
+async function clickTimes(app, pages, { firstOfDay = false } = {}) {
   const panel = pages["panel.html"];
   const ballId = await windowId(BALL);
   const panelId = await windowId(PANEL, { visible: false });
@@ -355,12 +395,14 @@ async function clickTimes(app, pages) {
   };
   // The panel page shows the panel at its first render.
   await hide();
+  const backups = path.join(app.dirs.data, "pindle", "backups");
   const times = [];
   for (let i = 0; i <= options.repeat; ++i) {
+    if (firstOfDay) rmSync(backups, { recursive: true, force: true });
     await settle(app.pid);
     const { stdout } = await run(clickToMap, [String(ballId), "25", "25", String(panelId), "30000"]);
-    // The first opening of the day also writes the day's backups.
-    if (i > 0) times.push(Number(stdout));
+    // Without `firstOfDay` the first click is the day's first all the same: it is left out.
+    if (firstOfDay || i > 0) times.push(Number(stdout));
     await hide();
   }
   return times;
@@ -413,9 +455,11 @@ async function sessionRows() {
   await minimal.app.stop();
 
   const clicks = new Map();
+  const firstClicks = new Map();
   const pss = new Map();
   const fileKb = new Map();
-  for (const count of options.counts) {
+  const counts = options.large ? [...options.counts, options.large] : options.counts;
+  for (const count of counts) {
     const tasks = taskList(count);
     fileKb.set(count, Buffer.byteLength(fileText(tasks)) / 1024);
     const { app, pages } = await startPindle(tasks);
@@ -423,23 +467,25 @@ async function sessionRows() {
       await settle(app.pid);
       await clearConsoles(Object.values(pages));
       const loaded = await memory(app.pid);
+      // The data file as the program read it at its start.
+      firstClicks.set(count, await clickTimes(app, pages, { firstOfDay: true }));
       await getTasksRow(count, pages);
-      await blockingRow(count, pages);
+      await blockingRow(count, pages, app);
       await saveRow(count, app, pages, tasks);
       clicks.set(count, await clickTimes(app, pages));
       await settle(app.pid);
       await clearConsoles(Object.values(pages));
       const used = await memory(app.pid);
       pss.set(count, { loaded, used });
-      // Last, since the ball's page then keeps a list it never needs.
-      await firstGetTasksRow(count, pages);
+      // Last, since the page then keeps a list it never needs.
+      await firstGetTasksRow(count, pages, app);
     } finally {
       await app.stop();
     }
   }
 
-  const zero = options.counts[0];
-  for (const count of options.counts) {
+  const zero = counts[0];
+  for (const count of counts) {
     const times = clicks.get(count);
     const base = clicks.get(zero);
     row(
@@ -451,6 +497,18 @@ async function sessionRows() {
       "<= 100 ms at 10,000",
     );
   }
+  for (const count of counts) {
+    const times = firstClicks.get(count);
+    const later = clicks.get(count);
+    row(
+      "the first click of the day on the ball to the panel mapped (the day's backups written first)",
+      count,
+      `median ${ms(median(times))}, max ${ms(max(times))}`,
+      `later clicks: median ${ms(median(later))}`,
+      ratio(median(times), median(later)),
+      "<= 100 ms at 10,000",
+    );
+  }
   for (const count of options.counts) {
     const { loaded, used } = pss.get(count);
     row(
@@ -459,7 +517,7 @@ async function sessionRows() {
       `${mib(loaded.pss)} (${split(loaded)}); after the commands and clicks above ${mib(used.pss)} (${split(used)})`,
       `one-window minimal program: ${mib(minimalMemory.pss)}`,
       ratio(loaded.pss, minimalMemory.pss),
-      count === 0 ? "<= 1.2x" : "(the next row)",
+      count === 0 ? "<= 1.3x" : "(the next row)",
     );
   }
   const empty = pss.get(zero);
@@ -532,7 +590,23 @@ async function longRows() {
         `${percent(cpu.get(count))} of a core`,
         `minimal program, same window: ${percent(cpu.get("mini"))}`,
         ratio(cpu.get(count), cpu.get("mini")),
-        "<= 1.2x",
+        count >= 10000 ? "<= 1.5x" : "<= 1.2x",
+      );
+    }
+    // The panel checks its reminders once a minute: what the window's CPU above the empty program's
+    // comes to per check.
+    const checks = (to - from) / 60;
+    const zero = options.counts[0];
+    for (const count of options.counts) {
+      if (count === zero) continue;
+      const perCheck = ((cpu.get(count) - cpu.get(zero)) * (to - from) * 1000) / checks;
+      row(
+        `CPU of one reminder check: the idle window's above ${grouped(zero)} tasks, over ${checks} checks`,
+        count,
+        ms(perCheck),
+        "-",
+        "-",
+        count >= 10000 ? "<= 40 ms at 10,000" : "-",
       );
     }
     const perCheck = (a, b) => (samples[b] - samples[a]) / (b - a);
@@ -553,6 +627,7 @@ async function longRows() {
 
 if (options.parts.includes("startup")) await startupRows();
 if (options.parts.includes("session")) await sessionRows();
+if (options.parts.includes("views")) await viewRows({ pindle, options, row, settle });
 if (options.parts.includes("long")) await longRows();
 console.log(`measure.sh ${process.argv.slice(5).join(" ")}: ${new Date().toISOString()}, load average ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
 printTable();

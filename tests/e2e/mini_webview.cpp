@@ -1,5 +1,5 @@
 // The smallest WebKitGTK program: one window, one web view, one page. The harness's self-tests drive it,
-// and the measurement script takes it as the baseline for start-up time and memory.
+// and the measurement script takes it as the baseline for start-up time, memory and idle CPU.
 //   mini_webview [--title T] [--size WxH] [URL or file]   (without one: a built-in page with a button)
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +47,13 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   GtkWidget* view = webkit_web_view_new();
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  // Drawn on the CPU, as the program draws: the baseline's start, memory and idle CPU compare like with
+  // like.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Developer extras make the view a target of the remote inspector; like the program, only when there
   // is one, since they cost the page (the console keeps every message with its call stack).
-  if (std::getenv("WEBKIT_INSPECTOR_HTTP_SERVER"))
-    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), TRUE);
+  if (std::getenv("WEBKIT_INSPECTOR_HTTP_SERVER")) webkit_settings_set_enable_developer_extras(settings, TRUE);
   g_signal_connect(view, "load-changed", G_CALLBACK(report_load), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   if (url) {
