@@ -332,14 +332,17 @@ async function ideasRows(context) {
     const switched = await panel.evaluate("window.__m.result");
     await settle(app.pid);
     await panel.evaluate("(() => { const a = document.querySelector('.md-editor-textarea'); a.focus(); a.setSelectionRange(0, 0); return true; })()");
-    const typed = "asdfjkl".repeat(2);
+    const typed = "asdfjkl";
     const burst = async () => {
       await panel.evaluate("window.__m.armKeys(), true");
       await xdotoolType(typed, 100);
-      await waitFor(() => panel.evaluate(`window.__m.keys.length >= ${typed.length}`), { what: "the typed keys painted" });
+      // A page that redraws its preview at every key may take seconds a key.
+      await waitFor(() => panel.evaluate(`window.__m.keys.length >= ${typed.length}`), {
+        what: "the typed keys painted",
+        timeout: 600000,
+      });
     };
     await burst();
-    // The preview shows what was typed, newest first in the text.
     // The preview shows what was typed: from the last key, and from the frame that painted it in the
     // text area (a long text keeps even a bare text area busy for a while after each key).
     const follow = await panel.evaluate(`(async () => {

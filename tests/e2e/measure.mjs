@@ -448,11 +448,13 @@ async function startupRows() {
 }
 
 async function sessionRows() {
+  // The minimal program runs beside each count and is read right after the program: PSS splits the
+  // pages of a shared library among all the processes that map it, and the other WebKit programs of a
+  // shared machine come and go from minute to minute.
   const minimal = await startMini();
   await settle(minimal.app.pid);
   await clearConsoles([minimal.page]);
-  const minimalMemory = await memory(minimal.app.pid);
-  await minimal.app.stop();
+  const minimalMemory = new Map();
 
   const clicks = new Map();
   const firstClicks = new Map();
@@ -467,6 +469,7 @@ async function sessionRows() {
       await settle(app.pid);
       await clearConsoles(Object.values(pages));
       const loaded = await memory(app.pid);
+      minimalMemory.set(count, await memory(minimal.app.pid));
       // The data file as the program read it at its start.
       firstClicks.set(count, await clickTimes(app, pages, { firstOfDay: true }));
       await getTasksRow(count, pages);
@@ -483,6 +486,7 @@ async function sessionRows() {
       await app.stop();
     }
   }
+  await minimal.app.stop();
 
   const zero = counts[0];
   for (const count of counts) {
@@ -515,8 +519,8 @@ async function sessionRows() {
       "total PSS, four windows loaded",
       count,
       `${mib(loaded.pss)} (${split(loaded)}); after the commands and clicks above ${mib(used.pss)} (${split(used)})`,
-      `one-window minimal program: ${mib(minimalMemory.pss)}`,
-      ratio(loaded.pss, minimalMemory.pss),
+      `one-window minimal program, read beside it: ${mib(minimalMemory.get(count).pss)}`,
+      ratio(loaded.pss, minimalMemory.get(count).pss),
       count === 0 ? "<= 1.3x" : "(the next row)",
     );
   }
