@@ -88,7 +88,7 @@ function install() {
     let lastPainted;
     let stable = 0;
     let seen = await frame();
-    for (const deadline = start + 60000; seen < deadline; ) {
+    for (const deadline = start + 300000; seen < deadline; ) {
       const c = count(selector);
       const painted = await frame();
       if (first === undefined && c >= minimum) first = painted - start;
@@ -329,9 +329,8 @@ async function ideasRows(context) {
     await panel.evaluate("window.__m.armShown('click', '.md-editor-split-preview .md-renderer > *', 1), true");
     const [sx, sy] = await spotOf(panel, ".md-mode-btn", 1);
     await x.click(panelId, sx, sy);
-    const switched = await panel.evaluate("window.__m.result");
+    const switched = await panel.evaluate("window.__m.result", { timeout: 600000 });
     await settle(app.pid);
-    await panel.evaluate("(() => { const a = document.querySelector('.md-editor-textarea'); a.focus(); a.setSelectionRange(0, 0); return true; })()");
     const typed = "asdfjkl";
     const burst = async () => {
       await panel.evaluate("window.__m.armKeys(), true");
@@ -342,6 +341,13 @@ async function ideasRows(context) {
         timeout: 600000,
       });
     };
+    // The bare text area first: a page that draws its preview at every key is busy long after them.
+    await panel.evaluate(bareLike("textarea", ".md-editor-textarea"));
+    await burst();
+    const bareSplit = await panel.evaluate("window.__m.disarmKeys()");
+    await panel.evaluate("document.getElementById('bare').remove(), true");
+    await settle(app.pid);
+    await panel.evaluate("(() => { const a = document.querySelector('.md-editor-textarea'); a.focus(); a.setSelectionRange(0, 0); return true; })()");
     await burst();
     // The preview shows what was typed: from the last key, and from the frame that painted it in the
     // text area (a long text keeps even a bare text area busy for a while after each key).
@@ -354,15 +360,10 @@ async function ideasRows(context) {
           const shown = await window.__m.frame();
           return { key: shown - window.__m.lastKey, painted: shown - window.__m.lastKey - window.__m.keys.at(-1) };
         }
-        if (painted - window.__m.lastKey > 30000) return {};
+        if (painted - window.__m.lastKey > 300000) return {};
       }
-    })()`);
+    })()`, { timeout: 600000 });
     const splitKeys = await panel.evaluate("window.__m.disarmKeys()");
-    await settle(app.pid);
-    await panel.evaluate(bareLike("textarea", ".md-editor-textarea"));
-    await burst();
-    const bareSplit = await panel.evaluate("window.__m.disarmKeys()");
-    await panel.evaluate("document.getElementById('bare').remove(), true");
     row(
       `split mode with a ${(SPLIT_CHARS / 1e6).toFixed(0)} MB idea: ${typed.length} keys 100 ms apart (the first switch; the preview after the last key)`,
       "-",
@@ -476,6 +477,16 @@ async function tasksRows(context) {
 const VIEWS = { ideas: ideasRows, calendar: calendarRow, tasks: tasksRows };
 export const VIEW_NAMES = Object.keys(VIEWS);
 
+// A view whose rows fail leaves the others' rows; the first failure is thrown at the end.
 export async function viewRows(context) {
-  for (const name of context.options.views) await VIEWS[name](context);
+  let failure;
+  for (const name of context.options.views) {
+    try {
+      await VIEWS[name](context);
+    } catch (error) {
+      console.error(`measure: the ${name} view's rows failed: ${error.stack}`);
+      failure ??= error;
+    }
+  }
+  if (failure) throw failure;
 }

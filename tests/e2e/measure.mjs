@@ -629,9 +629,21 @@ async function longRows() {
   }
 }
 
-if (options.parts.includes("startup")) await startupRows();
-if (options.parts.includes("session")) await sessionRows();
-if (options.parts.includes("views")) await viewRows({ pindle, options, row, settle });
-if (options.parts.includes("long")) await longRows();
+// A part that fails leaves the rows of the others in the table.
+const parts = { startup: startupRows, session: sessionRows, views: () => viewRows({ pindle, options, row, settle }), long: longRows };
+const failed = [];
+for (const [part, rows] of Object.entries(parts)) {
+  if (!options.parts.includes(part)) continue;
+  try {
+    await rows();
+  } catch (error) {
+    failed.push(part);
+    console.error(`measure: the ${part} rows failed: ${error.stack}`);
+  }
+}
 console.log(`measure.sh ${process.argv.slice(5).join(" ")}: ${new Date().toISOString()}, load average ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
 printTable();
+if (failed.length) {
+  console.log(`\nFailed, and missing above: the ${failed.join(", ")} rows.`);
+  process.exitCode = 1;
+}
