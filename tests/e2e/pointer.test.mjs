@@ -1,5 +1,5 @@
 // Where the pointer lands in the panel, with real clicks, double clicks and wheel turns: every control of
-// the oldest card clear of the floating buttons at the end of the list, the menus and the popover kept
+// the oldest card clear of the floating buttons at the end of the task list and of the ideas grid, the menus and the popover kept
 // inside the window at its bottom and right edges, a double click that edits the card it began on, the
 // blanks of titles and steps, and the chips of a tag bar that scrolls. Screenshots go to E2E_SHOTS, else
 // to the session's scratch folder.
@@ -285,9 +285,10 @@ describe("a long task list, the calendar and a tag bar that scrolls", () => {
     const start = n >= 24 ? `${localDate(lastSunday)}T${two(n - 14)}:00` : "2025-01-01T09:00";
     tasks.push(task(n, { start_time: start, title: n >= 24 ? `周日 ${n}` : `任务 ${n}` }));
   }
-  // Sixty tags over nine ideas.
+  // Sixty tags over nine ideas, and fifteen older ideas without tags: 24 cards, eight full rows of the
+  // grid, more than the view holds.
   const tags = Array.from({ length: 60 }, (_, n) => `tag${two(n)}`);
-  const ideas = Array.from({ length: 9 }, (_, n) => ({
+  const ideas = Array.from({ length: 24 }, (_, n) => ({
     id: uuid("a000", n),
     title: `想法 ${n}`,
     content: "内容",
@@ -295,7 +296,7 @@ describe("a long task list, the calendar and a tag bar that scrolls", () => {
     tags: tags.filter((_, t) => t % 9 === n),
     attachments: [],
     created_at: "2026-03-01T06:00:00Z",
-    updated_at: `2026-03-01T06:${two(n)}:00Z`,
+    updated_at: n < 9 ? `2026-03-01T06:${two(n)}:00Z` : `2026-02-01T06:${two(n)}:00Z`,
   }));
 
   before(async () => {
@@ -374,10 +375,54 @@ describe("a long task list, the calendar and a tag bar that scrolls", () => {
 
   test("an idea card's menu at the bottom edge stays inside the window", async () => {
     await panel.showTab("💡想法");
-    await waitFor(() => panel.evaluate("document.querySelectorAll('.idea-card').length === 9"), { what: "nine cards" });
+    await waitFor(() => panel.evaluate("document.querySelectorAll('.idea-card').length >= 9"), { what: "nine cards" });
     await panel.scrollToBottomEdge(".idea-card-menu-btn", 40, 6);
     await panel.click(".idea-card-menu-btn", undefined, 6);
     await panel.waitFor(".idea-card-menu");
     assert.deepEqual(await panel.outside(".idea-card-menu", ".menu-item"), []);
+    await panel.click(".idea-card-menu-btn", undefined, 6);
+    await panel.gone(".idea-card-menu");
+  });
+
+  test("the last card's ⋮ in the grid's right column opens its menu at the end of the scrolled grid", async () => {
+    await panel.showTab("💡想法");
+    await waitFor(
+      () =>
+        panel.evaluate(`(() => {
+          const grid = document.querySelector('.ideas-content');
+          grid.scrollTop = grid.scrollHeight;
+          return document.querySelectorAll('.idea-card').length === ${ideas.length} &&
+            grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 1;
+        })()`),
+      { what: `all ${ideas.length} idea cards, scrolled to the end` },
+    );
+    // The oldest idea comes last, at the right end of the last row, below the floating +.
+    const last = await panel.evaluate(`(() => {
+      const buttons = [...document.querySelectorAll('.idea-card-menu-btn')];
+      const right = Math.max(...buttons.map((b) => b.getBoundingClientRect().right));
+      return buttons.findLastIndex((b) => b.getBoundingClientRect().right === right);
+    })()`);
+    assert.equal(last, ideas.length - 1);
+    await panel.click(".idea-card-menu-btn", undefined, last);
+    await waitFor(() => panel.evaluate("document.querySelector('.idea-card-menu, .modal-overlay') !== null"), {
+      what: "an answer to the click on the last card's ⋮",
+    });
+    assert.deepEqual(await panel.outside(".idea-card-menu", ".menu-item"), []);
+    await panel.shot("pointer-ideas-end-menu");
+    await panel.click(".idea-card-menu-btn", undefined, last);
+    await panel.gone(".idea-card-menu");
+
+    // The + lies clear of the card, and a click on it opens the new idea's dialog.
+    const overlap = await panel.evaluate(`(() => {
+      const card = [...document.querySelectorAll('.idea-card')].at(-1).getBoundingClientRect();
+      const add = document.querySelector('.fab-add').getBoundingClientRect();
+      return Math.max(0, Math.min(card.bottom, add.bottom) - Math.max(card.top, add.top)) *
+        Math.max(0, Math.min(card.right, add.right) - Math.max(card.left, add.left));
+    })()`);
+    assert.equal(overlap, 0, "the last card and the + overlap");
+    await panel.click(".fab-add");
+    await panel.waitFor(".modal-content h3", "记录想法");
+    await x.key("Escape");
+    await panel.gone(".modal-overlay");
   });
 });
