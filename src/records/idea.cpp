@@ -33,6 +33,7 @@ Idea read_idea_record(JsonReader& reader) {
 }
 
 void emit_idea(JsonWriter& w, const Idea& idea) {
+  count_record_written();
   w.begin_object();
   w.string_member("id", idea.id);
   w.string_member("title", idea.title);

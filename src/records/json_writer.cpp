@@ -1,5 +1,6 @@
 #include "json_writer.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -153,5 +154,15 @@ void JsonWriter::integer_list(const std::vector<std::int32_t>& values) {
   }
   end_array();
 }
+
+namespace {
+std::atomic<std::uint64_t>& written_records() {
+  static std::atomic<std::uint64_t> count = 0;
+  return count;
+}
+}  // namespace
+
+std::uint64_t records_written() { return written_records().load(std::memory_order_relaxed); }
+void count_record_written() { written_records().fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace pindle

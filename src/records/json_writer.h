@@ -95,6 +95,11 @@ void write_json_array(JsonWriter& writer, const std::vector<T>& items, Emit&& em
   writer.end_array();
 }
 
+// How many tasks and ideas this process has written as JSON text, into files and answers alike: the tests
+// count with it what a change costs.
+std::uint64_t records_written();
+void count_record_written();
+
 template <class T, class Emit>
 std::string json_array_text(const std::vector<T>& items, JsonWriter::Layout layout, Emit&& emit) {
   std::string out;

@@ -82,6 +82,7 @@ void emit_step(JsonWriter& w, const Step& step) {
 }
 
 void emit_task(JsonWriter& w, const Task& task) {
+  count_record_written();
   w.begin_object();
   w.string_member("id", task.id);
   w.string_member("title", task.title);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "command_fixture.h"
+#include "records/json_writer.h"
 
 namespace pindle::testing {
 namespace {
@@ -122,11 +123,15 @@ TEST_F(ListAnswers, AListChangedWhileItIsReadIsAnsweredAsItWas) {
   EXPECT_EQ(written(*answer, 30, 30), "");
 }
 
+// The list is written once per change, into its file: the next list's digests write nothing, and it
+// writes the changed task alone.
 TEST_F(ListAnswers, AfterAChangeTheNextListWritesOnlyTheChangedTask) {
   fill(200);
   auto first = get_tasks_answer();
   (void)written(*first, 0, first->elements().size());  // the page has read it
+  const std::uint64_t before = records_written();
   ASSERT_TRUE(call("update_step_status", R"({"taskId":"t7","stepId":"s1","status":"Completed"})").starts_with("ok"));
+  EXPECT_EQ(records_written() - before, 200u) << "the file";
   auto next = get_tasks_answer();
 
   // What the program does with a page that holds the first list: only the elements it lacks.
@@ -139,6 +144,7 @@ TEST_F(ListAnswers, AfterAChangeTheNextListWritesOnlyTheChangedTask) {
   std::size_t count = 0;
   const std::string text = written(*next, 0, next->elements().size(), &count);
   EXPECT_EQ(count, 1u);
+  EXPECT_EQ(records_written() - before, 201u) << "the file and the changed task";
   EXPECT_EQ(text, text_of(state.tasks.lock()->at(7)));
 }
 
