@@ -1,6 +1,8 @@
 # cmake -DSOURCE_DIR=... -DBINARY_DIR=... [-DWERROR=ON] -P core_without_gui.cmake
 # A build with PINDLE_GUI=OFF configures, builds and passes its tests where pkg-config cannot see GTK,
-# WebKitGTK or the other desktop libraries: nothing the core builds may ask for them.
+# WebKitGTK or the other desktop libraries: nothing the core builds may ask for them. It builds under
+# AddressSanitizer and UndefinedBehaviorSanitizer, so its tests are also the test command's sanitizer
+# run: every unit test builds here too, and one compile serves both checks.
 set(hidden "^(gtk|gdk|gail|webkit|javascriptcore|ayatana|appindicator|libnotify|x11)")
 
 # pkg-config's own search path, less the desktop libraries.
@@ -24,9 +26,13 @@ unset(ENV{PKG_CONFIG_PATH})
 
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}/build -DPINDLE_GUI=OFF
-  -DPINDLE_BENCHMARKS=OFF -DPINDLE_WERROR=${WERROR} -DCMAKE_BUILD_TYPE=Debug COMMAND_ERROR_IS_FATAL ANY)
-# At the lowest priority, like the other long checks, beside tests that wait for programs to start.
+  -DPINDLE_BENCHMARKS=OFF -DPINDLE_WERROR=${WERROR} -DCMAKE_BUILD_TYPE=Debug -DPINDLE_SANITIZE=address,undefined
+  COMMAND_ERROR_IS_FATAL ANY)
+# At the lowest priority, like the other long checks, beside tests that wait for programs to start; the
+# instrumented tests too.
 execute_process(COMMAND nice -n 19 ${CMAKE_COMMAND} --build ${BINARY_DIR}/build -j${jobs} COMMAND_ERROR_IS_FATAL ANY)
-# The style and page checks do not depend on the configuration; the main build runs them.
-execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BINARY_DIR}/build --output-on-failure -j${jobs}
+# The style and page checks do not depend on the configuration; the main build runs them. The first
+# sanitizer report fails its test.
+set(ENV{UBSAN_OPTIONS} print_stacktrace=1)
+execute_process(COMMAND nice -n 19 ${CMAKE_CTEST_COMMAND} --test-dir ${BINARY_DIR}/build --output-on-failure -j${jobs}
   -E "^(style|web_pages|configurations)" COMMAND_ERROR_IS_FATAL ANY)
