@@ -6,7 +6,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
-import { launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
+import { ballPagePlaced, launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -25,6 +25,7 @@ describe("the ball's menu opened twice", () => {
   before(async () => {
     app = await launch(program);
     ball = await openPage(app.port, (url) => url === "pindle://localhost/index.html", starting);
+    await ballPagePlaced(app, starting);
   });
   after(async () => {
     ball?.close();

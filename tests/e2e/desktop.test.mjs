@@ -8,6 +8,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
 
 import {
+  ballPagePlaced,
   dragRegionSpot,
   launch,
   onlyWindowNamed,
@@ -87,6 +88,7 @@ describe("one running program", () => {
     // GTK's 400 ms, and the pair is then two single presses. A second is still a double press to a user.
     app = await launch(program, { files: { "home/.config/gtk-3.0/settings.ini": "[Settings]\ngtk-double-click-time=1000\n" } });
     ball = await openPage(app.port, isPage("index.html"), starting);
+    await ballPagePlaced(app, starting);
     ballId = await onlyWindow(BALL);
     // At the right edge, half-way down the 1280 x 800 screen.
     await waitFor(async () => {

@@ -492,6 +492,17 @@ export async function openPage(port, match, options = {}) {
   return page;
 }
 
+// A press on the ball counts once the ball page has moved the ball to its start place: until then its
+// handlers may not be attached (they come with its first render, which can follow the page's load), and
+// it takes the ball to stand at (0, 0), so that a drag jumps it to the corner. The program makes the
+// ball's window at that place already, so the move's line in its output tells it, not the window's place.
+export async function ballPagePlaced(app, options = {}) {
+  await waitFor(() => app.stdout().includes("[Window] move_window: label=floatball"), {
+    what: "the ball page's move of the ball to its start place",
+    ...options,
+  });
+}
+
 // The panel's geometry once its start has settled: the ball at the start place the ball page moved it
 // to first (a panel placed before that moves beside it once the ball stands there), the shell's last
 // placement (the first render's refresh, or that move) logged and the window standing there, and the
