@@ -98,7 +98,11 @@ wait_for() {  # wait_for <what> <test command...>: up to 20 s, for a loaded mach
 # one at a time.
 exec 9>>"${TMPDIR:-/tmp}/pindle-e2e-displays.lock"
 flock 9
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp +extension Composite 3>"$tmp/display" 2>"$tmp/xvfb.log" 9>&- &
+# -noreset: by default the server resets when its last client leaves and then drops every connection,
+# also one still being set up: an xprop of the wait for openbox, come and gone before openbox had
+# connected, so dropped openbox's ("Failed to open the display").
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset +extension Composite 3>"$tmp/display" \
+  2>"$tmp/xvfb.log" 9>&- &
 helpers+=($!)
 wait_for Xvfb test -s "$tmp/display" || { cat "$tmp/xvfb.log" >&2; exit 1; }
 flock -u 9
