@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
-import { closeByKeyboard, launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
+import { ballPagePlaced, closeByKeyboard, launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const run = promisify(execFile);
@@ -70,6 +70,7 @@ describe("the pages of one running program", () => {
     // The reminder's clock runs from here: the panel page's first check comes a minute after its list.
     app = await launch(program, { files: { "data/pindle/tasks.json": JSON.stringify([meeting], null, 2) } });
     ball = await openPage(app.port, isPage("index.html"), starting);
+    await ballPagePlaced(app, starting);
     ballId = await onlyWindow(BALL);
   });
   after(async () => {

@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { closeByKeyboard, launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
+import { ballPagePlaced, closeByKeyboard, launch, onlyWindowNamed, openPage, waitFor, x } from "./harness.mjs";
 
 const program = process.env.E2E_PINDLE;
 const starting = { timeout: 30000 };
@@ -15,6 +15,7 @@ test("closed, then opened from the ball at the left, the panel stands at the log
   let ball;
   try {
     ball = await openPage(app.port, (url) => url === "pindle://localhost/index.html", starting);
+    await ballPagePlaced(app, starting);
     const ballId = await onlyWindow("岚札");
     const panelId = await onlyWindow(PANEL);
     await waitFor(async () => (await x.geometry(ballId)).x === 750, { what: "the ball at the right edge" });
