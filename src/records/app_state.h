@@ -54,7 +54,7 @@ class Guarded {
 };
 
 struct AppState {
-  explicit AppState(std::filesystem::path data_dir) : data_dir(std::move(data_dir)) {}
+  explicit AppState(std::filesystem::path folder) : data_dir(std::move(folder)) {}
 
   // The data folder, where the program's files are read and written; it never changes, so it is read
   // without a lock.
